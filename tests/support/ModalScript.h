@@ -1,0 +1,28 @@
+#pragma once
+// Answers the program's modal windows in order, without event loops, and records what was shown.
+
+#include <QDialog>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class ModalScript {
+public:
+    using Answer = std::function<void(QDialog &)>;
+
+    ModalScript();
+    ~ModalScript();
+
+    // The next window shown gets this answer. A window with no answer queued is rejected.
+    ModalScript &then(Answer answer);
+
+    // What was shown, in order: "message 22" for a message, else the window's objectName.
+    const QStringList &shown() const { return m_shown; }
+    int pending() const { return int(m_answers.size()); }
+
+    static QString describe(const QDialog &dialog);
+
+private:
+    std::deque<Answer> m_answers;
+    QStringList m_shown;
+};

@@ -1,0 +1,22 @@
+// Test entry: a real application object (offscreen platform, set by CTest) around GoogleTest.
+
+#include "ui/Application.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    // Listing the tests needs no display, and CTest lists them before it sets the platform.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) {
+            ::testing::InitGoogleTest(&argc, argv);
+            return RUN_ALL_TESTS();
+        }
+    TApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
