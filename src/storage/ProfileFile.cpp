@@ -69,8 +69,10 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-ProfileFile::ProfileFile(const QString &path) : m_path(path)
+ProfileFile::ProfileFile(const QString &path, Start start) : m_path(path)
 {
+    if (start == Start::Empty)
+        return;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         m_existed = true;

@@ -12,8 +12,11 @@ class ProfileFile {
 public:
     static constexpr int MaxValueLength = 2047;
 
-    // Loads the file; a missing or unreadable file reads as empty.
-    explicit ProfileFile(const QString &path);
+    enum class Start { FromDisk, Empty };
+
+    // Loads the file; a missing or unreadable file reads as empty. Start::Empty ignores what the
+    // file holds, so save() replaces it whole.
+    explicit ProfileFile(const QString &path, Start start = Start::FromDisk);
 
     const QString &path() const { return m_path; }
     bool existed() const { return m_existed; }

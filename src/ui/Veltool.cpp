@@ -1,13 +1,21 @@
 #include "ui/Veltool.h"
 
+#include "link/Warning.h"
+#include "ui/Advanced.h"
+#include "ui/Main.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int runVeltool(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Veltrane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veltrane"));
-    window.show();
+    app.setApplicationDisplayName(QStringLiteral("Veltrane"));
+    // The windows live for the whole run and are only hidden between uses; the message dialog is
+    // made on first use, since the main window may need it while it is being created.
+    TfrmMain main;
+    TfrmAdvanced advanced(&main);
+    TfrmWarning warning(&main);
+    main.Ini.attach(&main, &advanced, &warning);
+    main.show();
     return app.exec();
 }

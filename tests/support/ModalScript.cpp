@@ -2,6 +2,8 @@
 
 #include "ui/Modal.h"
 
+#include <QFileDialog>
+#include <QPushButton>
 #include <QVariant>
 
 ModalScript::ModalScript()
@@ -18,7 +20,13 @@ ModalScript::ModalScript()
     });
 }
 
-ModalScript::~ModalScript() { setModalHandler(nullptr); }
+ModalScript::~ModalScript() { setModalHandler(rejectUnexpectedWindows); }
+
+void ModalScript::rejectUnexpectedWindows(QDialog &dialog)
+{
+    // A test that shows a window it did not expect must not hang in a modal loop.
+    dialog.done(QDialog::Rejected);
+}
 
 ModalScript &ModalScript::then(Answer answer)
 {
@@ -32,4 +40,38 @@ QString ModalScript::describe(const QDialog &dialog)
     if (number.isValid())
         return QStringLiteral("message %1").arg(number.toInt());
     return dialog.objectName();
+}
+
+ModalScript::Answer ModalScript::chooseFile(const QString &path)
+{
+    return [path](QDialog &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        if (!files) {
+            dialog.done(QDialog::Rejected);
+            return;
+        }
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept(); // runs the file dialog's own accept
+    };
+}
+
+ModalScript::Answer ModalScript::pressLeft()
+{
+    return [](QDialog &dialog) {
+        if (auto *b = dialog.findChild<QPushButton *>(QStringLiteral("LeftButton")))
+            b->click();
+    };
+}
+
+ModalScript::Answer ModalScript::pressRight()
+{
+    return [](QDialog &dialog) {
+        if (auto *b = dialog.findChild<QPushButton *>(QStringLiteral("RightButton")))
+            b->click();
+    };
+}
+
+ModalScript::Answer ModalScript::accept()
+{
+    return [](QDialog &dialog) { dialog.accept(); };
 }

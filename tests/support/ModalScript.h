@@ -22,6 +22,16 @@ public:
 
     static QString describe(const QDialog &dialog);
 
+    // Ready answers: a file dialog choosing a path, a message answered with its left (1) or right (2)
+    // button, any window accepted or rejected.
+    static Answer chooseFile(const QString &path);
+    static Answer pressLeft();
+    static Answer pressRight();
+    static Answer accept();
+
+    // The handler in force when no script is: every window is rejected at once.
+    static void rejectUnexpectedWindows(QDialog &dialog);
+
 private:
     std::deque<Answer> m_answers;
     QStringList m_shown;

@@ -1,6 +1,8 @@
 // Test entry: a real application object (offscreen platform, set by CTest) around GoogleTest.
 
+#include "ModalScript.h"
 #include "ui/Application.h"
+#include "ui/Modal.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
         }
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    setModalHandler(ModalScript::rejectUnexpectedWindows);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

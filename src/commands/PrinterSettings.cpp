@@ -1,0 +1,35 @@
+#include "commands/PrinterSettings.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QRadioButton>
+
+bool ownEnabled(const QWidget *control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
+
+void setRadioChecked(QRadioButton *button, bool checked)
+{
+    if (button->isChecked() == checked)
+        return;
+    if (checked) {
+        button->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to clear its checked button.
+    QButtonGroup *group = button->group();
+    const bool autoExclusive = button->autoExclusive();
+    if (group)
+        group->setExclusive(false);
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(autoExclusive);
+    if (group)
+        group->setExclusive(true);
+}
+
+QString selectedText(const QComboBox *list)
+{
+    if (list->isEditable())
+        return list->currentText();
+    return list->currentIndex() < 0 ? QString() : list->itemText(list->currentIndex());
+}

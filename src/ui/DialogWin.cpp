@@ -1,0 +1,192 @@
+#include "ui/DialogWin.h"
+
+#include "storage/Ini.h"
+#include "ui/Modal.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWindow>
+#include <algorithm>
+
+DialogLayout DialogLayout::forMessage(int messageNumber, int textLength)
+{
+    DialogLayout layout;
+    // Capped first, then raised: a short text still gets room for two buttons.
+    layout.clientWidth = std::max(std::min(PixelsPerCharacter * textLength, MaxClientWidth), MinClientWidth);
+    layout.memoWidth = layout.clientWidth - 2 * MemoLeft;
+    if (messageNumber < 100) {
+        layout.buttons = Buttons::Ok;
+        layout.leftButtonLeft = (layout.clientWidth - ButtonWidth) / 2;
+        layout.rightButtonLeft = 0;
+    } else {
+        layout.buttons = messageNumber < 200 ? Buttons::YesNo : Buttons::OkCancel;
+        layout.leftButtonLeft = layout.clientWidth / 2 - ButtonWidth - ButtonGap;
+        layout.rightButtonLeft = layout.clientWidth / 2 + ButtonGap;
+    }
+    return layout;
+}
+
+QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
+{
+    return {screen.left() + (screen.width() - outerSize.width()) / 2,
+            screen.top() + (screen.height() - outerSize.height()) / 2};
+}
+
+TfrmDialogWin::TfrmDialogWin(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmDialogWin"));
+    // Until the interface texts give it the main window's caption (only a message during start-up
+    // can come before that).
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+
+    LeftButton = new QPushButton(OkCaption, this);
+    LeftButton->setObjectName(QStringLiteral("LeftButton"));
+    LeftButton->setGeometry(32, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    LeftButton->setDefault(true);
+    connect(LeftButton, &QPushButton::clicked, this, [this] { done(LeftResult); });
+
+    RightButton = new QPushButton(CancelCaption, this);
+    RightButton->setObjectName(QStringLiteral("RightButton"));
+    RightButton->setGeometry(120, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    connect(RightButton, &QPushButton::clicked, this, [this] { done(RightResult); });
+
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(DialogLayout::MemoLeft, DialogLayout::MemoTop, 224 - 2 * DialogLayout::MemoLeft,
+                       DialogLayout::MemoHeight);
+    Memo1->setReadOnly(true);
+    Memo1->setAcceptRichText(false);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A longer text is cut off at the bottom rather than scrolled.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The document's own margin would take a fifth of the 40 pixels and leave room for two lines.
+    Memo1->document()->setDocumentMargin(0);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    Memo1->setPalette(palette);
+
+    setTabOrder(LeftButton, RightButton);
+    setFixedSize(224, DialogLayout::ClientHeight);
+}
+
+int TfrmDialogWin::ShowDialog(int MessageNumber)
+{
+    const QString text = TIni::GetMessageText(MessageNumber);
+    const DialogLayout layout = DialogLayout::forMessage(MessageNumber, int(text.size()));
+    applyLayout(layout);
+
+    Memo1->setPlainText(text);
+    QTextCursor all(Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+
+    setProperty("messageNumber", MessageNumber);
+    const int result = showModal(*this);
+    // A close from the title bar rejects (0); callers know only the two buttons' answers.
+    return result == LeftResult ? LeftResult : RightResult;
+}
+
+void TfrmDialogWin::applyLayout(const DialogLayout &layout)
+{
+    setFixedSize(layout.clientWidth, DialogLayout::ClientHeight);
+    centreOnScreen();
+
+    Memo1->setGeometry(DialogLayout::MemoLeft, Memo1->y(), layout.memoWidth, Memo1->height());
+    LeftButton->setFocus();
+
+    LeftButton->move(layout.leftButtonLeft, LeftButton->y());
+    switch (layout.buttons) {
+    case DialogLayout::Buttons::Ok:
+        RightButton->hide();
+        LeftButton->setText(OkCaption);
+        break;
+    case DialogLayout::Buttons::YesNo:
+        RightButton->show();
+        LeftButton->setText(YesCaption);
+        RightButton->setText(NoCaption);
+        break;
+    case DialogLayout::Buttons::OkCancel:
+        RightButton->show();
+        LeftButton->setText(OkCaption);
+        RightButton->setText(CancelCaption);
+        break;
+    }
+    if (layout.twoButtons())
+        RightButton->move(layout.rightButtonLeft, RightButton->y());
+    // Enter belongs to the left button again, whichever button had it last time.
+    LeftButton->setDefault(true);
+}
+
+void TfrmDialogWin::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The platform can tell the frame only of a window that exists natively; the first message
+    // would otherwise be centred by its client size alone.
+    winId();
+    const QMargins frame = windowHandle()->frameMargins();
+    const QSize outer = size().grownBy(frame);
+    move(centreDroppingRemainder(screen->geometry(), outer));
+}
+
+void TfrmDialogWin::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier
+                       || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (event->key() == Qt::Key_Escape) {
+        // With one button there is nothing to decline: Esc does nothing.
+        if (RightButton->isVisibleTo(this))
+            RightButton->click();
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        if (focused != RightButton || !RightButton->isVisibleTo(this))
+            focused = LeftButton;
+        focused->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+namespace {
+QPointer<TfrmDialogWin> g_dialog;
+
+void deleteProgramDialog() { delete g_dialog.data(); }
+} // namespace
+
+TfrmDialogWin &frmDialogWin()
+{
+    if (!g_dialog) {
+        g_dialog = new TfrmDialogWin;
+        // Widgets must go before the application object does; post routines run first thing in
+        // its destructor.
+        static bool cleanupRegistered = false;
+        if (!cleanupRegistered) {
+            qAddPostRoutine(deleteProgramDialog);
+            cleanupRegistered = true;
+        }
+    }
+    return *g_dialog;
+}
+
+int MessDialog(int MessageNumber) { return frmDialogWin().ShowDialog(MessageNumber); }

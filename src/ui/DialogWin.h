@@ -1,0 +1,80 @@
+#pragma once
+// TfrmDialogWin: the one window through which every message reaches the user, named by number.
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QKeyEvent;
+class QPushButton;
+class QTextEdit;
+
+// Where everything of the dialog goes for one message; pure, so it can be checked with tables.
+struct DialogLayout {
+    enum class Buttons { Ok, YesNo, OkCancel };
+
+    static constexpr int ClientHeight = 87;
+    static constexpr int MinClientWidth = 200;
+    static constexpr int MaxClientWidth = 400;
+    static constexpr int PixelsPerCharacter = 6;
+    static constexpr int ButtonWidth = 75;
+    static constexpr int ButtonHeight = 25;
+    static constexpr int ButtonTop = 56;
+    static constexpr int ButtonGap = 12;  // each button's distance from the centre line
+    static constexpr int MemoLeft = 8;
+    static constexpr int MemoTop = 12;
+    static constexpr int MemoHeight = 40;
+
+    int clientWidth = 0;
+    Buttons buttons = Buttons::Ok;
+    int leftButtonLeft = 0;
+    int rightButtonLeft = 0; // meaningful only with two buttons
+    int memoWidth = 0;
+
+    bool twoButtons() const { return buttons != Buttons::Ok; }
+
+    static DialogLayout forMessage(int messageNumber, int textLength);
+};
+
+// Top-left corner that centres a window of the given outer size on the screen, dropping the
+// remainder of each halving.
+QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize);
+
+class TfrmDialogWin : public QDialog {
+    Q_OBJECT
+public:
+    // What ShowDialog returns: the left button (OK or Yes), or anything else (right button, close).
+    enum Result { LeftResult = 1, RightResult = 2 };
+
+    explicit TfrmDialogWin(QWidget *parent = nullptr);
+
+    QPushButton *LeftButton;
+    QPushButton *RightButton;
+    QTextEdit *Memo1;
+
+    // The captions the buttons take; the interface texts replace them once at start.
+    QString OkCaption = QStringLiteral("OK");
+    QString CancelCaption = QStringLiteral("Cancel");
+    QString YesCaption = QStringLiteral("Yes");
+    QString NoCaption = QStringLiteral("No");
+
+    // Lays the window out for the message, shows it modally, and returns LeftResult or RightResult.
+    int ShowDialog(int MessageNumber);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyLayout(const DialogLayout &layout);
+    void centreOnScreen();
+};
+
+// The program-wide dialog. It is made on first use rather than with the other windows, because
+// messages can be due while the main window is still being built (no printer-type file found);
+// it lives until the application object goes.
+TfrmDialogWin &frmDialogWin();
+
+// Shows a message in the program-wide dialog; what the settings windows' MessDialog call.
+int MessDialog(int MessageNumber);

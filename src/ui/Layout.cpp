@@ -1,0 +1,155 @@
+#include "ui/Layout.h"
+
+#include "storage/Numbers.h"
+#include "ui/SpinF.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace layout {
+
+namespace {
+template <typename W>
+W *place(W *widget, const char *name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+} // namespace
+
+QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
+{
+    return place(new QGroupBox(caption, parent), name, x, y, w, h);
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y, bool rightAligned)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->adjustSize();
+    l->move(x, y);
+    if (rightAligned)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
+{
+    auto *b = place(new QPushButton(caption, parent), name, x, y, w, h);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h,
+                 bool ticked)
+{
+    auto *c = place(new QCheckBox(caption, parent), name, x, y, w, h);
+    c->setChecked(ticked);
+    return c;
+}
+
+QRadioButton *radio(QWidget *parent, QButtonGroup *group, const char *name, const QString &caption, int x,
+                    int y, int w, int h)
+{
+    auto *r = place(new QRadioButton(caption, parent), name, x, y, w, h);
+    group->addButton(r);
+    return r;
+}
+
+QComboBox *list(QWidget *parent, const char *name, const QStringList &entries, int x, int y, int w, int h,
+                bool editable)
+{
+    auto *c = place(new QComboBox(parent), name, x, y, w, h);
+    c->setEditable(editable);
+    c->addItems(entries);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+TSpinFloatEdit *floatSpin(QWidget *parent, const char *name, int x, int y, int w, int h, double min,
+                          double max, double step)
+{
+    auto *s = place(new TSpinFloatEdit(parent), name, x, y, w, h);
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    s->setIncrement(step);
+    return s;
+}
+
+TSpinEdit *intSpin(QWidget *parent, const char *name, int x, int y, int w, int h, int min, int max, int step,
+                   int designValue)
+{
+    auto *s = place(new TSpinEdit(parent), name, x, y, w, h);
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    s->setIncrement(step);
+    s->setText(QString::number(designValue));
+    return s;
+}
+
+QLineEdit *hiddenField(QWidget *parent, const char *name, const QString &text)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    e->setVisible(false);
+    e->setEnabled(false);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace layout
+
+namespace layout {
+
+void setFileFilter(QFileDialog *dialog, const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt wants the patterns in brackets after the description; keep the description as given.
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString description = parts.at(i);
+        filters << (description.contains(QLatin1Char('(')) && description.contains(patterns)
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("*");
+    dialog->setNameFilters(filters);
+}
+
+QFileDialog *fileDialog(QWidget *parent, const char *name, bool save, const QString &filter,
+                        const QString &defaultSuffix, const QString &proposedName)
+{
+    auto *d = new QFileDialog(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program asks its own questions about existing and missing files.
+    d->setOption(QFileDialog::DontConfirmOverwrite);
+    d->setFileMode(QFileDialog::AnyFile);
+    setFileFilter(d, filter);
+    d->setDefaultSuffix(defaultSuffix);
+    if (!proposedName.isEmpty())
+        d->selectFile(proposedName);
+    return d;
+}
+
+QPoint centreRoundingToEven(const QRect &screen, const QSize &outerSize)
+{
+    const double top = screen.height() / 2.0 - outerSize.height() / 2.0;
+    const double left = screen.width() / 2.0 - outerSize.width() / 2.0;
+    return QPoint(screen.x() + int(roundHalfEven(left)), screen.y() + int(roundHalfEven(top)));
+}
+
+} // namespace layout

@@ -1,0 +1,143 @@
+#pragma once
+// TfrmMain: the main window, holder of the main settings and of the program-wide state.
+
+#include "storage/Ini.h"
+#include "storage/PrinterTypes.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class ProfileFile;
+class TSpinEdit;
+class TSpinFloatEdit;
+struct MainSettingsSnapshot;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    static constexpr int ClientWidth = 533;
+    static constexpr int ClientHeight = 438;
+
+    // Messages by number, through the program's one message dialog.
+    int MessDialog(int MessageNumber);
+
+    // Settings files.
+    void SaveINI(const QString &path);
+    void OpenINI(const QString &path, const QString &group);
+    void btnOpenClick();
+    void btnSaveClick();
+    void btnResetClick();
+    void mnuOpenClick() { btnOpenClick(); }
+    void mnuSaveClick() { btnSaveClick(); }
+
+    // Printer types and the current state.
+    void GetVLTFiles();
+    void matchPrinterType();
+    void cboPrinterTypeChange();
+    void SavePrinterType(const QString &path);
+    void SavePrinterType(ProfileFile &file);
+    void OpenPrinterType(const QString &path);
+    void SavePrinterIni();
+    void OpenPrinterIni();
+    QString currentStatePath() const;
+    QString currentProfilePath() const;
+
+    // Start and end.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void btnExitClick();
+    void mnuExitClick() { btnExitClick(); }
+    void ChangedValue() { SettingsChanged = true; }
+
+    // Program-wide state.
+    TIni Ini;
+    std::array<TDefault, 21> PrinterTypeTable;
+    QString CurrentPrinterType;
+    QString CurrentPrinterTypeFile;
+    bool SettingsChanged = false;
+    QString OpenedSettingsFile;
+    bool OpenedFilePending = false;
+    bool FirstShow = true;
+    QString HelpFilePath;
+    QString TestPrintText = QStringLiteral("ABC abc 123");
+    QString BaseCaption = QStringLiteral("Veltrane");
+    QString TextFile;
+    QString CurrentStateFile;
+
+    // Command strings.
+    static QString MMToSysUnits(const QString &text);
+    bool UserBaudIsDefault() const;
+    QByteArray GetOutputStringMain() const;
+    MainSettingsSnapshot mainSettings() const;
+
+    // Controls, named as the window's own.
+    QWidget *client = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuOpen = nullptr, *mnuSave = nullptr, *N1 = nullptr, *mnuExit = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpTopics = nullptr, *N2 = nullptr, *mnuAbout = nullptr;
+
+    QGroupBox *gpbSettingsFile = nullptr;
+    QPushButton *btnOpen = nullptr, *btnSave = nullptr;
+    QGroupBox *gpbPrinterType = nullptr;
+    QComboBox *cboPrinterType = nullptr;
+    QGroupBox *gpbCommuniction = nullptr;
+    QLabel *lblBaud = nullptr, *lblStopBits = nullptr, *lblParity = nullptr, *lblDataBits = nullptr;
+    QComboBox *cboBaud = nullptr, *cboParity = nullptr, *cboDataBits = nullptr, *cboStopBits = nullptr;
+    QGroupBox *gpbMainPrintDefaults = nullptr;
+    QLabel *lblHeatSetting = nullptr, *lblPercent = nullptr, *lblPrintSpeed = nullptr, *lblmms2 = nullptr;
+    TSpinEdit *edtHeatSetting = nullptr, *edtPrintSpeed = nullptr;
+    QGroupBox *gpbRibbon = nullptr;
+    QLabel *lblRibbonLow = nullptr, *lblmm1 = nullptr, *lblRibbonOut = nullptr, *lblmm2 = nullptr;
+    QLabel *lblRewindHigh = nullptr, *lblmm4 = nullptr, *lblRewindFull = nullptr, *lblmm5 = nullptr;
+    TSpinFloatEdit *edtRibbonLow = nullptr, *edtRibbonOut = nullptr, *edtRewindHigh = nullptr,
+                   *edtRewindFull = nullptr;
+    QGroupBox *gpbLabelSensor = nullptr;
+    QButtonGroup *sensorGroup = nullptr;
+    QRadioButton *rbnGapSensor = nullptr, *rbnMarkSensor = nullptr, *rbnAutoDetect = nullptr,
+                 *rbnUseDipSwitch = nullptr;
+    QCheckBox *cbxAlignLeadingEdge = nullptr;
+    QGroupBox *gpbLabelMeasurement = nullptr;
+    QButtonGroup *measurementGroup = nullptr;
+    QRadioButton *rbnMeasureEveryError = nullptr, *rbnMeasurePowerOn = nullptr, *rbnRealignEveryError = nullptr,
+                 *rbnMeasureErrorOnly = nullptr, *rbnDontRealign = nullptr;
+    QGroupBox *gpbPrintOptions = nullptr;
+    QCheckBox *cbxCutterFitted = nullptr, *cbxThermalTransfer = nullptr, *cbxLabelMode = nullptr,
+              *cbxLabelPresentSensor = nullptr, *cbxSoftDIP = nullptr;
+    QLabel *lblLPSthreshold = nullptr, *lblPercent3 = nullptr;
+    TSpinEdit *edtLPSthreshold = nullptr;
+    QPushButton *btnCalibrate = nullptr, *btnSelfTest = nullptr, *btnPrintTest = nullptr, *btnAdvanced = nullptr,
+                *btnReset = nullptr, *btnApply = nullptr, *btnExit = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void connectEvents();
+    void setCaptionForFile(const QString &path);
+};
+
+// The one main window of the running program (null while none exists).
+extern TfrmMain *frmMain;

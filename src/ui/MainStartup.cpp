@@ -1,0 +1,70 @@
+// The main window's start and end: creation, first showing, and the close question.
+
+#include "storage/Errors.h"
+#include "storage/ProgramDir.h"
+#include "ui/Advanced.h"
+#include "ui/Layout.h"
+#include "ui/Main.h"
+#include "ui/Modal.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+void TfrmMain::FormCreate()
+{
+    FirstShow = true;
+    TextFile = QLatin1String(TextFileName);
+    CurrentStateFile = QLatin1String(CurrentStateFileName);
+    GetVLTFiles();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    if (FirstShow) {
+        OpenPrinterIni();
+        FirstShow = false;
+    }
+    QString source = currentProfilePath();
+    if (QFileInfo::exists(currentStatePath()) && TIni::HasSettingsSection(currentStatePath(), CurrentPrinterType))
+        source = currentStatePath();
+    OpenINI(source, QStringLiteral("Main"));
+    OpenINI(source, QStringLiteral("Advanced"));
+    OpenINI(source, QStringLiteral("Warning"));
+    SettingsChanged = false;
+    if (frmAdvanced)
+        frmAdvanced->AdvancedChanged = false;
+    OpenDialog1->setDirectory(ProgramDir());
+    SaveDialog1->setDirectory(ProgramDir());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(layout::centreRoundingToEven(screen->geometry(), frameGeometry().size()));
+    OpenedFilePending = false;
+    HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (SettingsChanged && MessDialog(124) != 1)
+        return false;
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::btnExitClick() { close(); }

@@ -1,0 +1,750 @@
+#include "CaseName.h"
+#include "TempProgramDir.h"
+#include "link/CommPort.h"
+#include "link/Devices.h"
+#include "storage/Errors.h"
+#include "storage/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <ostream>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Names a table case in test listings instead of dumping its bytes.
+template <typename Case>
+    requires requires(const Case &c) { c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const char *const AllPortNames[] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "LPT4"};
+
+// A pseudo-terminal: its slave stands in for the port, its master plays the printer.
+class Pty {
+public:
+    Pty()
+    {
+        char name[PATH_MAX] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        m_path = QString::fromLocal8Bit(name);
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        ::close(m_master);
+        ::close(m_slave);
+    }
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    termios attributes() const
+    {
+        termios t{};
+        ::tcgetattr(m_slave, &t);
+        return t;
+    }
+    void setAttributes(const termios &t) const { ::tcsetattr(m_slave, TCSANOW, &t); }
+
+    // What the printer received, waiting for the bytes to cross the terminal but no longer than
+    // needed for `expected` of them.
+    QByteArray receive(qsizetype expected) const
+    {
+        QByteArray got;
+        char buffer[4096];
+        while (got.size() < expected) {
+            pollfd ready{m_master, POLLIN, 0};
+            if (::poll(&ready, 1, 5000) <= 0)
+                break;
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+        }
+        return got;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+// Another program that has the device open and locked.
+class Holder {
+public:
+    explicit Holder(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK))
+    {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            throw std::runtime_error("cannot hold the device");
+    }
+    ~Holder() { release(); }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// Whether some other descriptor could take the device for itself right now.
+bool lockableByOthers(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+}
+
+class PortTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        // The channel is the program's: a test that failed half-way must not leave it to the next.
+        if (TCommPort::PortHandle() != InvalidDevice)
+            TCommPort().ClosePort();
+    }
+
+    QString stateFile() const { return dir.path("VLTCurr.ini"); }
+
+    // Writes the current-state file: `before` first, then a "Port Devices" section that sends the
+    // given ports to their devices and every other port name to a path that does not exist, so
+    // the machine's own ports never take part.
+    void mapPorts(const std::map<QString, QString> &devices, const QByteArray &before = {}) const
+    {
+        QByteArray text = before + "[Port Devices]\n";
+        for (const char *name : AllPortNames) {
+            auto it = devices.find(QLatin1String(name));
+            const QString path = it != devices.end() ? it->second : dir.path(QStringLiteral("absent-") + name);
+            text += QByteArray(name) + '=' + QFile::encodeName(path) + '\n';
+        }
+        dir.write("VLTCurr.ini", text);
+    }
+
+    QString makeFile(const QString &name) const
+    {
+        dir.write(name, {});
+        return dir.path(name);
+    }
+
+    QString makeFifo(const QString &name) const
+    {
+        if (::mkfifo(QFile::encodeName(dir.path(name)).constData(), 0600) != 0)
+            throw std::runtime_error("no FIFO");
+        return dir.path(name);
+    }
+
+    TempProgramDir dir;
+};
+
+// Speed and stop bits before configuration, different from what the link uses.
+termios unlikeTheLink(termios t)
+{
+    ::cfsetispeed(&t, B19200);
+    ::cfsetospeed(&t, B19200);
+    t.c_cflag |= CSTOPB;
+    t.c_oflag |= OPOST | ONLCR;
+    t.c_lflag |= ECHO | ICANON;
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line settings
+
+struct FlowCase {
+    const char *name;
+    tcflag_t hardware; // c_cflag
+    tcflag_t software; // c_iflag
+};
+
+const FlowCase kFlowCases[] = {
+    {"no flow control", 0, 0},
+    {"RTS CTS", CRTSCTS, 0},
+    {"XON XOFF", 0, IXON | IXOFF},
+    {"both kinds", CRTSCTS, IXON | IXOFF},
+};
+
+class ComLineSettings : public PortTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(ComLineSettings, SetsTheLinkAndKeepsFlowControl)
+{
+    const FlowCase &c = GetParam();
+    Pty pty;
+    termios before = unlikeTheLink(pty.attributes());
+    before.c_cflag = (before.c_cflag & ~CRTSCTS) | c.hardware;
+    before.c_iflag = (before.c_iflag & ~(IXON | IXOFF)) | c.software;
+    pty.setAttributes(before);
+    before = pty.attributes();
+    mapPorts({{"COM1", pty.path()}});
+
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    EXPECT_TRUE(port.IsComPort());
+    EXPECT_TRUE(port.ConfigurePort());
+
+    const termios after = pty.attributes();
+    EXPECT_EQ(::cfgetospeed(&after), speed_t(B9600));
+    EXPECT_EQ(::cfgetispeed(&after), speed_t(B9600));
+    // A pseudo-terminal always has 8 data bits and no parity, so only the stop bits show the framing.
+    EXPECT_EQ(after.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(after.c_cflag & CRTSCTS, c.hardware);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag & OPOST, 0u);
+    EXPECT_EQ(after.c_lflag & (ECHO | ECHONL), 0u);
+    EXPECT_EQ(after.c_lflag | ECHO | ECHONL, before.c_lflag | ECHO | ECHONL);
+    EXPECT_EQ(0, std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc));
+    EXPECT_TRUE(port.ClosePort());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flow, ComLineSettings, ::testing::ValuesIn(kFlowCases), ByCaseName());
+
+TEST_F(PortTest, ComPortKeepsDriverValuesUntilClosed)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    const int fd = TCommPort::PortHandle();
+    ASSERT_TRUE(driverValues(fd));
+    EXPECT_EQ(driverValues(fd)->eventMask, 0u);
+
+    ASSERT_TRUE(port.ConfigurePort());
+    const DriverValues values = *driverValues(fd);
+    EXPECT_EQ(values.inputQueue, 2048);
+    EXPECT_EQ(values.outputQueue, 2048);
+    EXPECT_EQ(values.xonLimit, 1024);
+    EXPECT_EQ(values.xoffLimit, 1024);
+    EXPECT_EQ(values.eventMask, 0xDEu);
+    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
+
+    EXPECT_TRUE(port.ClosePort());
+    EXPECT_FALSE(driverValues(fd));
+}
+
+struct NotComCase {
+    const char *name;
+    const char *portName;
+    const char *mappedAs;
+};
+
+const NotComCase kNotComCases[] = {
+    {"lower case com1", "com1", "COM1"},
+    {"mixed case Com1", "Com1", "COM1"},
+    {"parallel port on a terminal", "LPT1", "LPT1"},
+};
+
+class NotComPort : public PortTest, public ::testing::WithParamInterface<NotComCase> {};
+
+TEST_P(NotComPort, GetsOnlyTheTimeouts)
+{
+    const NotComCase &c = GetParam();
+    Pty pty;
+    pty.setAttributes(unlikeTheLink(pty.attributes()));
+    const termios before = pty.attributes();
+    mapPorts({{QLatin1String(c.mappedAs), pty.path()}});
+
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort(QLatin1String(c.portName)));
+    EXPECT_FALSE(port.IsComPort());
+    EXPECT_TRUE(port.ConfigurePort());
+
+    const termios after = pty.attributes();
+    EXPECT_EQ(::cfgetospeed(&after), speed_t(B19200));
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    const DriverValues values = *driverValues(TCommPort::PortHandle());
+    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
+    EXPECT_EQ(values.inputQueue, 0);
+    EXPECT_EQ(values.xonLimit, 0);
+    EXPECT_EQ(values.eventMask, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotComPort, ::testing::ValuesIn(kNotComCases), ByCaseName());
+
+TEST_F(PortTest, ComNameOnSomethingThatIsNoSerialLineFailsToConfigureButStillWrites)
+{
+    const QString file = makeFile("not-a-line");
+    mapPorts({{"COM2", file}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM2"));
+    EXPECT_FALSE(port.ConfigurePort());
+    EXPECT_EQ(driverValues(TCommPort::PortHandle())->timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
+    EXPECT_TRUE(port.SendString("abc"));
+    EXPECT_TRUE(port.ClosePort());
+    EXPECT_EQ(dir.read("not-a-line"), QByteArray("abc"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(PortTest, EveryByteArrivesUnchanged)
+{
+    Pty pty;
+    pty.setAttributes(unlikeTheLink(pty.attributes()));
+    mapPorts({{"COM1", pty.path()}});
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    const QByteArray command("%%XCCS00\x1B#9600C\x1B#\r\n\x1B#w");
+
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    ASSERT_TRUE(port.ConfigurePort());
+    EXPECT_TRUE(port.SendString(everyByte));
+    EXPECT_TRUE(port.SendString(QByteArray()));
+    EXPECT_TRUE(port.SendString(command));
+    EXPECT_TRUE(port.ClosePort());
+
+    const QByteArray expected = everyByte + command;
+    EXPECT_EQ(pty.receive(expected.size()), expected);
+}
+
+TEST_F(PortTest, ParallelPortWritesIntoAFileNamedRelativeToTheProgram)
+{
+    makeFile("lpt1.prn");
+    dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=lpt1.prn\n");
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("LPT1"));
+    EXPECT_TRUE(port.ConfigurePort());
+    EXPECT_TRUE(port.SendString("\x1B#!!"));
+    EXPECT_TRUE(port.ClosePort());
+    EXPECT_EQ(dir.read("lpt1.prn"), QByteArray("\x1B#!!"));
+}
+
+TEST_F(PortTest, ParallelPortWritesIntoAFifo)
+{
+    const QString fifo = makeFifo("lpt2");
+    mapPorts({{"LPT2", fifo}});
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("LPT2"));
+    EXPECT_TRUE(port.ConfigurePort());
+    EXPECT_TRUE(port.SendString("\x1B#w\n"));
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4);
+    EXPECT_EQ(QByteArray(buffer), QByteArray("\x1B#w\n"));
+    EXPECT_TRUE(port.ClosePort());
+    ::close(reader);
+}
+
+struct StallCase {
+    const char *name;
+    bool configured;
+};
+
+const StallCase kStallCases[] = {{"configured port", true}, {"port never configured", false}};
+
+class StalledPort : public PortTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StalledPort, GivesUpAfterTheWriteTimeout)
+{
+    Pty pty; // nobody reads the master, so the terminal fills up
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    if (GetParam().configured) {
+        ASSERT_TRUE(port.ConfigurePort());
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(port.SendString(QByteArray(256 * 1024, 'x')));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::seconds(2));
+
+    EXPECT_FALSE(pty.receive(1).isEmpty()) << "part of the text went out";
+    EXPECT_TRUE(port.ClosePort());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadline, StalledPort, ::testing::ValuesIn(kStallCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// Channel state
+
+TEST_F(PortTest, ClosedChannelRefusesEveryCall)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort port;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "never opened" : "after a close");
+        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+        EXPECT_FALSE(port.ConfigurePort());
+        EXPECT_FALSE(port.SetEventMask());
+        EXPECT_FALSE(port.SendString("late"));
+        EXPECT_FALSE(port.SendString(QByteArray()));
+        EXPECT_FALSE(port.ClosePort());
+        ASSERT_TRUE(port.OpenPort("COM1"));
+        ASSERT_TRUE(port.ClosePort());
+    }
+    EXPECT_TRUE(pty.attributes().c_oflag & OPOST) << "nothing was configured";
+}
+
+struct FailedOpenCase {
+    const char *name;
+    const char *portName;
+    bool isCom;
+};
+
+const FailedOpenCase kFailedOpenCases[] = {
+    {"empty name", "", false},
+    {"mapped to a missing device", "COM3", true},
+    {"no such port number", "COM9", true},
+    {"port zero", "COM0", true},
+    {"trailing blank", "COM1 ", true},
+    {"the file entry", "FILE", false},
+    {"short name", "CO", false},
+    {"mapped to a folder", "LPT2", false},
+    {"mapped to an empty path", "LPT3", false},
+};
+
+class FailedOpen : public PortTest, public ::testing::WithParamInterface<FailedOpenCase> {};
+
+TEST_P(FailedOpen, LeavesTheChannelClosed)
+{
+    const FailedOpenCase &c = GetParam();
+    Pty pty;
+    QDir(dir.dir()).mkdir("folder");
+    mapPorts({{"COM1", pty.path()}, {"LPT2", dir.path("folder")}, {"LPT3", QString()}});
+
+    TCommPort port;
+    EXPECT_FALSE(port.OpenPort(QLatin1String(c.portName)));
+    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_EQ(port.IsComPort(), c.isCom);
+    EXPECT_FALSE(port.ConfigurePort());
+    EXPECT_FALSE(port.SendString("x"));
+    EXPECT_FALSE(port.ClosePort());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FailedOpen, ::testing::ValuesIn(kFailedOpenCases), ByCaseName());
+
+TEST_F(PortTest, ComFlagOutlivesTheClose)
+{
+    Pty com;
+    const QString lpt = makeFile("lpt1");
+    mapPorts({{"COM1", com.path()}, {"LPT1", lpt}});
+    TCommPort port;
+
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    ASSERT_TRUE(port.ClosePort());
+    EXPECT_TRUE(port.IsComPort());
+    ASSERT_TRUE(port.OpenPort("LPT1"));
+    ASSERT_TRUE(port.ClosePort());
+    EXPECT_FALSE(port.IsComPort());
+}
+
+TEST_F(PortTest, EveryChannelObjectSharesTheOnePort)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort opener;
+    ASSERT_TRUE(opener.OpenPort("COM1"));
+    {
+        TCommPort other;
+        EXPECT_TRUE(other.IsComPort());
+        EXPECT_TRUE(other.ConfigurePort());
+        EXPECT_TRUE(other.SendString("shared"));
+        EXPECT_TRUE(other.ClosePort());
+    }
+    EXPECT_FALSE(opener.ClosePort());
+    EXPECT_EQ(pty.receive(6), QByteArray("shared"));
+}
+
+TEST_F(PortTest, OpenPortTakesThePortForItselfAndReleasesItOnClose)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    EXPECT_FALSE(lockableByOthers(pty.path()));
+    ASSERT_TRUE(port.ClosePort());
+    EXPECT_TRUE(lockableByOthers(pty.path()));
+}
+
+TEST_F(PortTest, OpeningAnotherPortReleasesTheFirst)
+{
+    Pty first, second;
+    mapPorts({{"COM1", first.path()}, {"COM2", second.path()}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    ASSERT_TRUE(port.OpenPort("COM2"));
+    EXPECT_TRUE(lockableByOthers(first.path()));
+    EXPECT_FALSE(lockableByOthers(second.path()));
+    EXPECT_TRUE(port.ClosePort());
+}
+
+TEST_F(PortTest, PortHeldByAnotherProgramIsListedButDoesNotOpen)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    Holder holder(pty.path());
+    TCommPort port;
+
+    EXPECT_FALSE(port.OpenPort("COM1"));
+    EXPECT_FALSE(port.ClosePort());
+    EXPECT_TRUE(port.PortExists("COM1"));
+    port.EnumeratePorts(stateFile());
+    EXPECT_EQ(ProfileFile::keys(stateFile(), "Ports"), QStringList({"Port1", "Enumerated"}));
+    EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Port1", ""), "COM1");
+
+    holder.release();
+    EXPECT_TRUE(port.OpenPort("COM1"));
+    EXPECT_TRUE(port.ClosePort());
+}
+
+TEST_F(PortTest, PortInUseByThisProgramStillExists)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    EXPECT_TRUE(port.PortExists("COM1"));
+    EXPECT_TRUE(port.SendString("still mine"));
+    EXPECT_TRUE(port.ClosePort());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and probing
+
+struct PathCase {
+    const char *name;
+    const char *portName;
+    const char *expected; // "<dir>" stands for the program directory
+};
+
+const PathCase kPathCases[] = {
+    {"first serial port", "COM1", "/dev/ttyS0"},
+    {"last serial port", "COM4", "/dev/ttyS3"},
+    {"parallel port", "LPT3", "/dev/lp2"},
+    {"lower case name", "lpt4", "/dev/lp3"},
+    {"mapped with key in other case", "COM2", "/dev/ttyUSB0"},
+    {"mapped and asked in lower case", "com2", "/dev/ttyUSB0"},
+    {"relative path inside program dir", "LPT1", "<dir>out/lpt1.prn"},
+    {"empty mapping hides the port", "LPT2", ""},
+    {"mapping for a name out of range", "COM9", ""},
+    {"mapping for the file entry", "FILE", ""},
+    {"port zero", "COM0", ""},
+    {"two digits", "COM10", ""},
+    {"no digit", "COM", ""},
+    {"blank inside", "COM 1", ""},
+    {"other letters", "PRN1", ""},
+    {"empty", "", ""},
+};
+
+class DevicePath : public PortTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(DevicePath, FollowsPortDevicesElseTheStandardNodes)
+{
+    const PathCase &c = GetParam();
+    dir.write("VLTCurr.ini", "[Current]\nPort=COM1\n"
+                             "[port devices]\n"
+                             "com2 = /dev/ttyUSB0\n"
+                             "LPT1=out/lpt1.prn\n"
+                             "LPT2=\n"
+                             "COM9=/dev/ttyUSB9\n"
+                             "FILE=/tmp/file\n");
+    QString expected = QString::fromLatin1(c.expected);
+    expected.replace(QLatin1String("<dir>"), dir.dir());
+    EXPECT_EQ(portDevicePath(QLatin1String(c.portName)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DevicePath, ::testing::ValuesIn(kPathCases), ByCaseName());
+
+TEST_F(PortTest, StandardNodesWithoutStateFile)
+{
+    EXPECT_FALSE(dir.exists("VLTCurr.ini"));
+    EXPECT_EQ(portDevicePath("COM3"), "/dev/ttyS2");
+    EXPECT_EQ(portDevicePath("LPT1"), "/dev/lp0");
+}
+
+enum class Device { Terminal, File, Fifo, Folder, Missing, EmptyPath, DevNull };
+
+struct ExistsCase {
+    const char *name;
+    Device device;
+    const char *askedAs;
+    bool exists;
+};
+
+const ExistsCase kExistsCases[] = {
+    {"pseudo terminal", Device::Terminal, "COM1", true},
+    {"regular file", Device::File, "COM1", true},
+    {"fifo", Device::Fifo, "COM1", true},
+    {"character device that is no terminal", Device::DevNull, "COM1", true},
+    {"asked in lower case", Device::Terminal, "com1", true},
+    {"folder", Device::Folder, "COM1", false},
+    {"missing path", Device::Missing, "COM1", false},
+    {"empty path", Device::EmptyPath, "COM1", false},
+    {"name that maps to nothing", Device::Terminal, "COM5", false},
+    {"empty name", Device::Terminal, "", false},
+};
+
+class Exists : public PortTest, public ::testing::WithParamInterface<ExistsCase> {};
+
+TEST_P(Exists, ProbesTheMappedDevice)
+{
+    const ExistsCase &c = GetParam();
+    Pty pty;
+    QString path;
+    switch (c.device) {
+    case Device::Terminal: path = pty.path(); break;
+    case Device::File: path = makeFile("port"); break;
+    case Device::Fifo: path = makeFifo("port"); break;
+    case Device::Folder: QDir(dir.dir()).mkdir("port"); path = dir.path("port"); break;
+    case Device::Missing: path = dir.path("port"); break;
+    case Device::EmptyPath: break;
+    case Device::DevNull: path = "/dev/null"; break;
+    }
+    mapPorts({{"COM1", path}});
+
+    EXPECT_EQ(TCommPort().PortExists(QLatin1String(c.askedAs)), c.exists);
+    if (!path.isEmpty() && c.device != Device::Folder && c.device != Device::Missing) {
+        EXPECT_TRUE(lockableByOthers(path)) << "the probe let go of the device";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Exists, ::testing::ValuesIn(kExistsCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// Enumeration
+
+struct FlagCase {
+    const char *name;
+    const char *flagLine; // nullptr: no "Enumerated" key
+    bool done;
+};
+
+const FlagCase kFlagCases[] = {
+    {"one", "Enumerated=1", true},
+    {"another whole number", "Enumerated=2", true},
+    {"negative", "Enumerated=-1", true},
+    {"blanks around", "  enumerated =  7 ", true},
+    {"zero", "Enumerated=0", false},
+    {"empty", "Enumerated=", false},
+    {"word", "Enumerated=yes", false},
+    {"fraction", "Enumerated=1.0", false},
+    {"missing", nullptr, false},
+};
+
+class EnumerationFlag : public PortTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(EnumerationFlag, DecidesWhetherThePortsAreProbedAgain)
+{
+    const FlagCase &c = GetParam();
+    Pty pty;
+    QByteArray ports = "[Ports]\n";
+    if (c.flagLine)
+        ports += QByteArray(c.flagLine) + '\n';
+    mapPorts({{"COM1", pty.path()}}, ports);
+    const QByteArray before = dir.read("VLTCurr.ini");
+
+    TCommPort().EnumeratePorts(stateFile());
+
+    if (c.done) {
+        EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+    } else {
+        EXPECT_EQ(ProfileFile::keys(stateFile(), "Ports"), QStringList({"Port1", "Enumerated"}));
+        EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Port1", ""), "COM1");
+        EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Enumerated", ""), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, EnumerationFlag, ::testing::ValuesIn(kFlagCases), ByCaseName());
+
+struct FoundCase {
+    const char *name;
+    std::vector<const char *> present;
+    std::vector<const char *> listed; // Port1, Port2, ... in order
+};
+
+const FoundCase kFoundCases[] = {
+    {"COM2 and LPT1 only", {"LPT1", "COM2"}, {"COM2", "LPT1"}},
+    {"no usable port", {}, {}},
+    {"parallel ports only", {"LPT4", "LPT2"}, {"LPT2", "LPT4"}},
+    {"every port", {"LPT4", "COM3", "LPT1", "COM1", "LPT3", "COM4", "LPT2", "COM2"},
+     {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "LPT4"}},
+};
+
+class EnumerationResult : public PortTest, public ::testing::WithParamInterface<FoundCase> {};
+
+TEST_P(EnumerationResult, ReplacesTheOldListWithThePortsFound)
+{
+    const FoundCase &c = GetParam();
+    std::map<QString, QString> devices;
+    for (const char *name : c.present)
+        devices[QLatin1String(name)] = makeFile(QStringLiteral("dev-") + name);
+    mapPorts(devices, "[Current]\nPort=LPT2\n"
+                      "[Ports]\nPort1=COM4\nPort2=FILE\nPort9=LPT3\nOld=x\nEnumerated=0\n"
+                      "[After]\nKey=kept\n");
+
+    TCommPort().EnumeratePorts(stateFile());
+
+    QStringList expectedKeys;
+    for (std::size_t i = 0; i < c.listed.size(); ++i)
+        expectedKeys << QStringLiteral("Port%1").arg(i + 1);
+    expectedKeys << "Enumerated";
+    EXPECT_EQ(ProfileFile::keys(stateFile(), "Ports"), expectedKeys);
+    for (std::size_t i = 0; i < c.listed.size(); ++i)
+        EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", QStringLiteral("Port%1").arg(i + 1), ""),
+                  QLatin1String(c.listed[i]));
+    EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Enumerated", ""), "1");
+    EXPECT_EQ(ProfileFile::read(stateFile(), "Current", "Port", ""), "LPT2");
+    EXPECT_EQ(ProfileFile::read(stateFile(), "After", "Key", ""), "kept");
+    EXPECT_EQ(ProfileFile::keys(stateFile(), "Port Devices").size(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, EnumerationResult, ::testing::ValuesIn(kFoundCases), ByCaseName());
+
+TEST_F(PortTest, EnumerationOfAnotherFileProbesWithThisProgramsDevices)
+{
+    mapPorts({{"LPT3", makeFile("lpt3")}});
+    const QString other = dir.path("other.ini");
+
+    TCommPort().EnumeratePorts(other);
+
+    EXPECT_EQ(ProfileFile::keys(other, "Ports"), QStringList({"Port1", "Enumerated"}));
+    EXPECT_EQ(ProfileFile::read(other, "Ports", "Port1", ""), "LPT3");
+    EXPECT_TRUE(ProfileFile::keys(stateFile(), "Ports").isEmpty());
+}
+
+TEST_F(PortTest, EnumerationThatCannotSaveThrowsAndLeavesTheFile)
+{
+    mapPorts({{"COM1", makeFile("com1")}}, "[Ports]\nPort1=LPT4\n");
+    const QByteArray before = dir.read("VLTCurr.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(stateFile()).constData(), 0444), 0);
+
+    EXPECT_THROW(TCommPort().EnumeratePorts(stateFile()), FileWriteError);
+    EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include "LocaleGuard.h"
+#include "ModalScript.h"
+#include "ProgramFixture.h"
+#include "link/Warning.h"
+#include "storage/Errors.h"
+#include "storage/Numbers.h"
+#include "storage/ProfileFile.h"
+#include "storage/SettingsKeys.h"
+#include "ui/Advanced.h"
+#include "ui/Main.h"
+#include "ui/SpinF.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString local(const char *text)
+{
+    QString s = QString::fromUtf8(text);
+    s.replace(QLatin1Char('.'), LocalDecimalSeparator());
+    return s;
+}
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    ProgramFixture program;
+    TfrmMain *m = nullptr;
+    TfrmAdvanced *a = nullptr;
+    TfrmWarning *w = nullptr;
+
+    void SetUp() override
+    {
+        program.writeProfile("A.VLT", "Alpha", "[Alpha]\nBaud=19200\n");
+        program.createWindows();
+        m = program.main.get();
+        a = program.advanced.get();
+        w = program.warning.get();
+        m->OpenPrinterType(program.dir.path("nothing"));
+        ASSERT_EQ(m->CurrentPrinterType, "Alpha");
+    }
+
+    // Every stored value, read from the controls by key.
+    QStringList values() const
+    {
+        QStringList out;
+        for (const SettingKey &k : SettingKeys) {
+            QWidget *root = k.window == SettingWindow::Main       ? static_cast<QWidget *>(m)
+                            : k.window == SettingWindow::Advanced ? static_cast<QWidget *>(a)
+                                                                  : static_cast<QWidget *>(w);
+            QWidget *c = root->findChild<QWidget *>(QLatin1String(k.control));
+            if (auto *list = qobject_cast<QComboBox *>(c))
+                out << QStringLiteral("%1=%2").arg(k.key, list->currentText());
+            else if (auto *edit = qobject_cast<QLineEdit *>(c))
+                out << QStringLiteral("%1=%2").arg(k.key, edit->text());
+            else if (auto *button = qobject_cast<QAbstractButton *>(c))
+                out << QStringLiteral("%1=%2").arg(k.key).arg(button->isChecked() ? 1 : 0);
+        }
+        return out;
+    }
+
+    void setEveryValueAwayFromItsDefault()
+    {
+        m->cboBaud->setCurrentText("38400");
+        m->cboParity->setCurrentText("Even");
+        m->cboDataBits->setCurrentText("7");
+        m->cboStopBits->setCurrentText("2");
+        m->edtRibbonLow->setText(local("40.5"));
+        m->edtRibbonOut->setText(local("35.25"));
+        m->edtRewindHigh->setText("150");
+        m->edtRewindFull->setText(local("160.125"));
+        m->rbnRealignEveryError->setChecked(true);
+        m->rbnMarkSensor->setChecked(true);
+        m->cbxAlignLeadingEdge->setChecked(true);
+        m->edtHeatSetting->setText("120");
+        m->edtPrintSpeed->setText("150");
+        m->cbxThermalTransfer->setChecked(false);
+        m->cbxLabelMode->setChecked(false);
+        m->cbxLabelPresentSensor->setChecked(false);
+        m->edtLPSthreshold->setText("40");
+        m->cbxCutterFitted->setChecked(false);
+        a->cboPrintHeadType->setCurrentIndex(1);
+        a->edtResistance->setText("900");
+        a->edtSensorOffset->setText(local("70.5"));
+        a->edtMeasurement->setText("100");
+        a->edtMotorCurrent->setText("60");
+        a->edtRibbonMax->setText("110");
+        a->edtRewindMax->setText("200");
+        a->edtAutoAdvanceDistance->setText(local("3.5"));
+        a->cbxTransferFitted->setChecked(false);
+        a->cbxRewinderFitted->setChecked(false);
+        a->edtExtraCache->setText("10");
+        a->edtTearbarOffset->setText(local("12.25"));
+        a->edtDefaultCache->setText("30");
+        a->edtStandardAdvance->setText(local("1.5"));
+        a->edtHeadAlignment->setText(local("-1.5"));
+        a->edtCutterOffset->setText("25");
+        a->cbxNoPrintOverRun->setChecked(false);
+        w->cboPort->setCurrentText("LPT1");
+    }
+
+    void loadReadDefaults()
+    {
+        for (const char *group : {"Main", "Advanced", "Warning"})
+            m->OpenINI(program.dir.path("missing.CFG"), group);
+    }
+};
+
+TEST_F(SettingsFiles, SaveThenOpenRestoresAll43Settings)
+{
+    for (bool comma : {false, true}) {
+        LocaleGuard guard(comma ? LocaleGuard::decimalComma() : LocaleGuard::decimalPoint());
+        const QString path = program.dir.path(comma ? "comma.CFG" : "point.CFG");
+        setEveryValueAwayFromItsDefault();
+        const QStringList saved = values();
+        {
+            ModalScript script;
+            script.then(ModalScript::chooseFile(path));
+            m->btnSaveClick();
+            EXPECT_EQ(script.shown(), QStringList{"SaveDialog1"});
+        }
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Veltrane - ") + QFileInfo(path).fileName());
+
+        // Exactly the settings section in key order, then "Current".
+        const ProfileFile file(path);
+        QStringList keys = file.sectionKeys("Alpha");
+        ASSERT_EQ(keys.size(), 43);
+        EXPECT_EQ(keys.at(15), "Gap sensor");
+        EXPECT_EQ(keys.at(16), "Mark sensor");
+        EXPECT_EQ(keys.at(18), "Heat Setting");
+        EXPECT_EQ(keys.at(19), "Print Speed");
+        EXPECT_EQ(keys.constLast(), "Port");
+        EXPECT_EQ(file.readString("Current", "Printer Type", ""), "Alpha");
+        EXPECT_TRUE(program.dir.read(QFileInfo(path).fileName()).startsWith("[Alpha]\n"));
+
+        loadReadDefaults();
+        ASSERT_NE(values(), saved);
+        m->SettingsChanged = false;
+        {
+            ModalScript script;
+            script.then(ModalScript::chooseFile(path));
+            m->btnOpenClick();
+        }
+        EXPECT_EQ(values(), saved);
+        EXPECT_TRUE(m->SettingsChanged);
+        EXPECT_TRUE(m->OpenedFilePending);
+        EXPECT_EQ(m->OpenedSettingsFile, path);
+    }
+}
+
+TEST_F(SettingsFiles, GapSensorAndHeatKeysSurviveTheirCaseDifference)
+{
+    m->rbnGapSensor->setChecked(true);
+    m->edtHeatSetting->setText("135");
+    m->SaveINI(program.dir.path("x.CFG"));
+    loadReadDefaults();
+    EXPECT_TRUE(m->rbnUseDipSwitch->isChecked());
+    m->OpenINI(program.dir.path("x.CFG"), "Main");
+    EXPECT_TRUE(m->rbnGapSensor->isChecked());
+    EXPECT_EQ(m->edtHeatSetting->text(), "135");
+}
+
+TEST_F(SettingsFiles, FileWithoutTheTypesSectionLoadsReadDefaults)
+{
+    LocaleGuard guard(LocaleGuard::decimalComma());
+    program.dir.write("other.CFG", "[Beta]\nBaud=1200\n");
+    setEveryValueAwayFromItsDefault();
+    for (const char *group : {"Main", "Advanced", "Warning"})
+        m->OpenINI(program.dir.path("other.CFG"), group);
+    QStringList expected;
+    for (const SettingKey &k : SettingKeys) {
+        QString value = QLatin1String(k.readDefault);
+        if (k.kind == SettingKind::Number)
+            value = NormaliseDecimal(value);
+        if (k.number == 26) // no entry reads so: the first head entry is selected
+            value = a->cboPrintHeadType->itemText(0);
+        expected << QStringLiteral("%1=%2").arg(k.key, value);
+    }
+    EXPECT_EQ(values(), expected);
+    EXPECT_EQ(m->edtRibbonLow->text(), "36,0");
+    EXPECT_TRUE(m->rbnUseDipSwitch->isChecked());
+    EXPECT_TRUE(m->rbnMeasureEveryError->isChecked());
+    EXPECT_EQ(w->cboPort->currentText(), "COM2");
+}
+
+TEST_F(SettingsFiles, ValuesReadLikeTheyWereWritten)
+{
+    const struct {
+        const char *name;
+        const char *section;
+        const char *check;
+    } cases[] = {
+        {"point decimal", "Ribbon low=36.5", "ribbon 36.5"},
+        {"comma decimal", "Ribbon low=36,5", "ribbon 36.5"},
+        {"unknown baud selects the first entry", "Baud=300", "baud 1200"},
+        {"flag word reads default", "Cutter Fitted=yes", "cutter 1"},
+        {"flag two is ticked", "Align leading edge=2", "align 1"},
+        {"flag zero clears", "Cutter Fitted=0", "cutter 0"},
+        {"last selected radio wins", "Measure at every error=1\nDont realign=1", "measure dont"},
+        {"no radio selected", "Measure at every error=0", "measure none"},
+    };
+    for (bool comma : {false, true}) {
+        LocaleGuard guard(comma ? LocaleGuard::decimalComma() : LocaleGuard::decimalPoint());
+        for (const auto &c : cases) {
+            program.dir.write("t.CFG", QByteArray("[Alpha]\n") + c.section + "\n");
+            m->OpenINI(program.dir.path("t.CFG"), "Main");
+            const QString check = QString::fromLatin1(c.check);
+            QString actual;
+            if (check.startsWith("ribbon"))
+                actual = "ribbon " + QString::number(parseDecimal(m->edtRibbonLow->text()));
+            else if (check.startsWith("baud"))
+                actual = "baud " + m->cboBaud->currentText();
+            else if (check.startsWith("cutter"))
+                actual = QStringLiteral("cutter %1").arg(int(m->cbxCutterFitted->isChecked()));
+            else if (check.startsWith("align"))
+                actual = QStringLiteral("align %1").arg(int(m->cbxAlignLeadingEdge->isChecked()));
+            else {
+                actual = "measure none";
+                if (m->rbnDontRealign->isChecked())
+                    actual = "measure dont";
+                for (QRadioButton *r : {m->rbnMeasureEveryError, m->rbnMeasurePowerOn, m->rbnRealignEveryError,
+                                        m->rbnMeasureErrorOnly})
+                    if (r->isChecked())
+                        actual = "measure " + r->objectName();
+            }
+            EXPECT_EQ(actual, check) << c.name << (comma ? " (comma)" : " (point)");
+        }
+    }
+}
+
+TEST_F(SettingsFiles, OpenOfAMissingFileShowsMessage2AndStillMarksChanged)
+{
+    m->SettingsChanged = false;
+    ModalScript script;
+    script.then(ModalScript::chooseFile(program.dir.path("absent.CFG"))).then(ModalScript::pressLeft());
+    m->btnOpenClick();
+    EXPECT_EQ(script.shown(), QStringList({"OpenDialog1", "message 2"}));
+    EXPECT_TRUE(m->SettingsChanged);
+    EXPECT_FALSE(m->OpenedFilePending);
+
+    m->SettingsChanged = false;
+    m->btnOpenClick(); // no answer queued: the dialog is cancelled
+    EXPECT_TRUE(m->SettingsChanged);
+}
+
+TEST_F(SettingsFiles, SavingOverAnExistingFileAsksFirst)
+{
+    const QByteArray before("[Old]\nKey=1\n");
+    program.dir.write("keep.CFG", before);
+    {
+        ModalScript script;
+        script.then(ModalScript::chooseFile(program.dir.path("keep.CFG"))).then(ModalScript::pressRight());
+        m->btnSaveClick();
+        EXPECT_EQ(script.shown(), QStringList({"SaveDialog1", "message 101"}));
+    }
+    EXPECT_EQ(program.dir.read("keep.CFG"), before);
+    {
+        ModalScript script;
+        script.then(ModalScript::chooseFile(program.dir.path("keep.CFG"))).then(ModalScript::pressLeft());
+        m->btnSaveClick();
+    }
+    const QByteArray after = program.dir.read("keep.CFG");
+    EXPECT_TRUE(after.startsWith("[Alpha]\nBaud="));
+    EXPECT_FALSE(after.contains("[Old]")) << "the old file is replaced whole";
+}
+
+TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFileAndNamesIt)
+{
+    const QByteArray before("[Old]\nKey=1\n");
+    program.dir.write("locked.CFG", before);
+    ::chmod(QFile::encodeName(program.dir.path("locked.CFG")).constData(), 0444);
+    const QString title = m->windowTitle();
+    ModalScript script;
+    script.then(ModalScript::chooseFile(program.dir.path("locked.CFG"))).then(ModalScript::pressLeft());
+    try {
+        m->btnSaveClick();
+        FAIL() << "no error";
+    } catch (const FileWriteError &e) {
+        EXPECT_TRUE(e.message().contains(program.dir.path("locked.CFG")));
+    }
+    EXPECT_EQ(program.dir.read("locked.CFG"), before);
+    EXPECT_EQ(m->windowTitle(), title);
+}
+
+TEST_F(SettingsFiles, ResetLoadsTheProfileForMainAndPortOnly)
+{
+    program.writeProfile("A.VLT", "Alpha", "[Alpha]\nBaud=19200\nPort=COM3\nResistance=1000\n");
+    setEveryValueAwayFromItsDefault();
+    m->SettingsChanged = false;
+    {
+        ModalScript script;
+        script.then(ModalScript::pressRight());
+        m->btnResetClick();
+    }
+    EXPECT_EQ(m->cboBaud->currentText(), "38400");
+    EXPECT_FALSE(m->SettingsChanged);
+    {
+        ModalScript script;
+        script.then(ModalScript::pressLeft());
+        m->btnResetClick();
+        EXPECT_EQ(script.shown(), QStringList{"message 105"});
+    }
+    EXPECT_EQ(m->cboBaud->currentText(), "19200");
+    EXPECT_EQ(m->cboParity->currentText(), "No");
+    EXPECT_EQ(w->cboPort->currentText(), "COM3");
+    EXPECT_EQ(a->edtResistance->text(), "900") << "advanced settings stay";
+    EXPECT_TRUE(m->SettingsChanged);
+}
+
+TEST_F(SettingsFiles, BrokenFilesLoadWhatTheyCan)
+{
+    const char binary[] = "[Alpha]\nBaud=2400\n\xff\xfe\x00Parity=Odd\nRibbon low=abc\n[Alph";
+    program.dir.write("broken.CFG", QByteArray(binary, sizeof binary - 1));
+    m->OpenINI(program.dir.path("broken.CFG"), "Main");
+    EXPECT_EQ(m->cboBaud->currentText(), "2400");
+    EXPECT_EQ(m->cboParity->currentText(), "No") << "a line starting with bytes is no key";
+    EXPECT_EQ(m->edtRibbonLow->text(), "abc") << "the field's own checks deal with words";
+    program.dir.write("empty.CFG", "");
+    m->OpenINI(program.dir.path("empty.CFG"), "Main");
+    EXPECT_EQ(m->cboBaud->currentText(), "9600");
+}
+
+TEST_F(SettingsFiles, ReadHeadSettingsTakesTheTextsAsStored)
+{
+    program.dir.write("h.CFG", "[Alpha]\nPrint head type=Custom head\nResistance=812,5\n");
+    m->Ini.SectionName = "Alpha";
+    m->Ini.ReadHeadSettings(program.dir.path("h.CFG"));
+    EXPECT_EQ(a->cboPrintHeadType->currentText(), "Custom head");
+    EXPECT_EQ(a->edtResistance->text(), "812,5");
+    m->Ini.ReadHeadSettings(program.dir.path("none.CFG"));
+    EXPECT_EQ(a->cboPrintHeadType->currentText(), "None");
+    EXPECT_EQ(a->edtResistance->text(), "800");
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "ModalScript.h"
+#include "ProgramFixture.h"
+#include "storage/ProgramDir.h"
+#include "ui/Layout.h"
+#include "ui/Main.h"
+#include "ui/SpinF.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Startup, FirstStartWithoutStateTakesTheFirstTypesProfile)
+{
+    ProgramFixture program;
+    program.writeProfile("z.VLT", "Zeta", "[Zeta]\nBaud=2400\n");
+    program.writeProfile("a.VLT", "Alpha", "[Alpha]\nBaud=4800\nRibbon low=40,5\n");
+    program.createWindows();
+    program.showMain();
+    TfrmMain *m = program.main.get();
+    EXPECT_EQ(m->CurrentPrinterType, "Alpha");
+    EXPECT_EQ(m->CurrentPrinterTypeFile, "a.VLT");
+    EXPECT_EQ(m->cboBaud->currentText(), "4800");
+    EXPECT_EQ(m->edtRibbonLow->text(), "40.5");
+    EXPECT_FALSE(m->SettingsChanged) << "loading is no edit";
+    EXPECT_FALSE(m->OpenedFilePending);
+    EXPECT_EQ(m->HelpFilePath, program.dir.dir() + "Veltool.hlp");
+
+    // Ending right after start asks nothing.
+    ModalScript script;
+    EXPECT_TRUE(m->close());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST(Startup, ExitAsksOnlyAfterAChange)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    program.createWindows();
+    program.showMain();
+    TfrmMain *m = program.main.get();
+    m->cboBaud->setCurrentIndex(0);
+    emit m->cboBaud->activated(0);
+    ASSERT_TRUE(m->SettingsChanged);
+    {
+        ModalScript script;
+        script.then(ModalScript::pressRight());
+        m->btnExit->click();
+        EXPECT_EQ(script.shown(), QStringList{"message 124"});
+        EXPECT_TRUE(m->isVisible());
+    }
+    {
+        ModalScript script;
+        script.then(ModalScript::pressLeft());
+        m->mnuExit->trigger();
+        EXPECT_EQ(script.shown(), QStringList{"message 124"});
+        EXPECT_FALSE(m->isVisible());
+    }
+}
+
+TEST(Startup, EditsOfEveryKindMarkTheSettingsChanged)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    program.createWindows();
+    program.showMain();
+    TfrmMain *m = program.main.get();
+    const std::function<void()> edits[] = {
+        [m] { m->edtHeatSetting->setText("105"); },
+        [m] { m->rbnGapSensor->setChecked(true); },
+        [m] { m->cbxLabelMode->toggle(); },
+        [m] { emit m->cboParity->activated(1); },
+    };
+    for (const auto &edit : edits) {
+        m->SettingsChanged = false;
+        edit();
+        EXPECT_TRUE(m->SettingsChanged);
+    }
+    // A selection made by the program is no edit.
+    m->SettingsChanged = false;
+    m->cboParity->setCurrentIndex(2);
+    EXPECT_FALSE(m->SettingsChanged);
+}
+
+TEST(Startup, ProgramDirIsTheExecutablesDirectoryWhateverTheWorkingDirectory)
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString dir = ProgramDir();
+    QDir::setCurrent(before);
+    EXPECT_EQ(dir, QCoreApplication::applicationDirPath() + "/");
+    EXPECT_NE(dir, elsewhere.path() + "/");
+}
+
+TEST(Startup, CentringRoundsHalvesToEven)
+{
+    const struct {
+        int screenW, screenH, windowW, windowH, left, top;
+    } cases[] = {
+        {1024, 768, 541, 471, 242, 148}, // 148.5 -> 148, 241.5 -> 242
+        {1024, 768, 543, 469, 240, 150}, // 149.5 -> 150, 240.5 -> 240
+        {800, 800, 800, 800, 0, 0},
+        {800, 600, 1000, 700, -100, -50},
+    };
+    for (const auto &c : cases) {
+        const QPoint p = layout::centreRoundingToEven(QRect(0, 0, c.screenW, c.screenH), QSize(c.windowW, c.windowH));
+        EXPECT_EQ(p, QPoint(c.left, c.top)) << c.windowW << "x" << c.windowH;
+    }
+}
+
+} // namespace
