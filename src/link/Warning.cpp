@@ -1,11 +1,18 @@
 #include "link/Warning.h"
 
+#include "commands/PrinterSettings.h"
+#include "storage/ProfileFile.h"
+#include "storage/ProgramDir.h"
 #include "ui/Layout.h"
+#include "ui/Modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +30,11 @@ TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
+    connect(btnOk, &QPushButton::clicked, this, &TfrmWarning::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmWarning::btnCancelClick);
+    connect(cboPort, &QComboBox::activated, this, &TfrmWarning::cboPortChange);
+    // Only a real change of the tick, by the user or the program, recomposes the advice.
+    connect(cbxReboot, &QCheckBox::toggled, this, &TfrmWarning::cbxRebootClick);
     frmWarning = this;
 }
 
@@ -33,6 +45,93 @@ TfrmWarning::~TfrmWarning()
 }
 
 QString TfrmWarning::OutputChoice() const { return edtHidden->text(); }
+
+void TfrmWarning::setOutputChoice(const QString &choice) { edtHidden->setText(choice); }
+
+bool TfrmWarning::restartOffered() const { return !cbxReboot->isHidden() && ownEnabled(cbxReboot); }
+
+bool TfrmWarning::portIsCom() const { return cboPort->currentText().startsWith(QLatin1String("COM")); }
+
+void TfrmWarning::ShowWarning(bool offerRestart)
+{
+    cbxReboot->setVisible(offerRestart);
+    cbxReboot->setEnabled(offerRestart);
+    showModal(*this);
+}
+
+void TfrmWarning::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmWarning::FormShow()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(centreRoundingToEven(screen->geometry(), frameGeometry().size()));
+    setOutputChoice(QStringLiteral("C"));
+    btnOk->setFocus();
+    LoadPortWindowTexts();
+}
+
+void TfrmWarning::btnOkClick()
+{
+    if (cboPort->currentText() == QLatin1String("FILE")) {
+        OutputFile();
+        return;
+    }
+    setOutputChoice(QStringLiteral("P"));
+    accept();
+}
+
+void TfrmWarning::OutputFile()
+{
+    setOutputChoice(QStringLiteral("C"));
+    if (showModal(*SaveDialog1) == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
+        setOutputChoice(QStringLiteral("F"));
+        accept();
+    }
+}
+
+void TfrmWarning::btnCancelClick()
+{
+    setOutputChoice(QStringLiteral("C"));
+    reject();
+}
+
+void TfrmWarning::cboPortChange()
+{
+    cbxReboot->setChecked(!portIsCom());
+    LoadPortWindowTexts();
+}
+
+void TfrmWarning::cbxRebootClick() { LoadPortWindowTexts(); }
+
+void TfrmWarning::LoadPortWindowTexts()
+{
+    const ProfileFile texts(ProgramDir() + QLatin1String(TextFileName));
+    auto text = [&](const char *key, const char *defaultText) {
+        return texts.readString(QStringLiteral("Labels"), QLatin1String(key), QLatin1String(defaultText));
+    };
+    const bool offered = restartOffered();
+    const bool wanted = cbxReboot->isChecked();
+    QStringList lines;
+    if (portIsCom()) {
+        lines << text("mmoWarning1", "The printer should be forced to a baud rate of 9600 bps.") << QString();
+        if (offered && wanted && !UserBaudIsDefault())
+            lines << text("mmoWarning4",
+                          "WARNING: When the printer is restarted it will revert to its programmed baud rate.")
+                  << QString();
+    } else {
+        lines << QString() << QString();
+    }
+    if (!offered)
+        lines << text("mmoWarning3", "Make sure the printer is ready to print.");
+    else if (wanted)
+        lines << text("mmoWarning2", "Open the print head to avoid feeding labels.");
+    mmoWarning->setPlainText(lines.join(QLatin1Char('\n')));
+}
 
 void TfrmWarning::createControls()
 {

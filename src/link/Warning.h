@@ -24,6 +24,23 @@ public:
 
     // "C" cancelled, "P" send to the port in cboPort, "F" write to SaveDialog1's file.
     QString OutputChoice() const;
+    void setOutputChoice(const QString &choice);
+
+    // Shows the window modally; the restart box is offered (visible and enabled) or not.
+    void ShowWarning(bool offerRestart);
+    bool restartOffered() const;
+    bool portIsCom() const;
+
+    void FormShow();
+    void btnOkClick();
+    void btnCancelClick();
+    void OutputFile();
+    void cboPortChange();
+    void cbxRebootClick();
+    void LoadPortWindowTexts();
+
+    // Whether the main window's serial framing is the link's own (9600, no parity, 8, 1).
+    std::function<bool()> UserBaudIsDefault = [] { return false; };
 
     QFrame *frmMemo = nullptr;
     QPlainTextEdit *mmoWarning = nullptr;
@@ -34,6 +51,9 @@ public:
     QPushButton *btnCancel = nullptr;
     QLineEdit *edtHidden = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();

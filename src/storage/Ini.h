@@ -29,6 +29,13 @@ public:
     // The print head text and resistance, as stored, without the checks a settings read makes.
     void ReadHeadSettings(const QString &path) const;
 
+    // The output-port list from the ports found (enumerating them once per current-state file),
+    // with the port remembered there selected. A current-state file that cannot be written is
+    // reported by FileWriteError after the list has been built from what the file holds.
+    void LoadPortList() const;
+    // The selected output port as "Current"/"Port" of the current-state file.
+    void SaveCurrentPort() const;
+
     static bool HasSettingsSection(const QString &path, const QString &section);
     static QString NormaliseDecimal(const QString &text);
     static QChar LocalDecimalSeparator();

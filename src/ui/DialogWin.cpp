@@ -51,18 +51,18 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
 
     LeftButton = new QPushButton(OkCaption, this);
     LeftButton->setObjectName(QStringLiteral("LeftButton"));
-    LeftButton->setGeometry(32, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    LeftButton->setGeometry(DialogLayout::DesignLeftButtonLeft, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     LeftButton->setDefault(true);
     connect(LeftButton, &QPushButton::clicked, this, [this] { done(LeftResult); });
 
     RightButton = new QPushButton(CancelCaption, this);
     RightButton->setObjectName(QStringLiteral("RightButton"));
-    RightButton->setGeometry(120, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    RightButton->setGeometry(DialogLayout::DesignRightButtonLeft, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     connect(RightButton, &QPushButton::clicked, this, [this] { done(RightResult); });
 
     Memo1 = new QTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(DialogLayout::MemoLeft, DialogLayout::MemoTop, 224 - 2 * DialogLayout::MemoLeft,
+    Memo1->setGeometry(DialogLayout::MemoLeft, DialogLayout::MemoTop, DialogLayout::DesignMemoWidth,
                        DialogLayout::MemoHeight);
     Memo1->setReadOnly(true);
     Memo1->setAcceptRichText(false);
@@ -80,7 +80,7 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
     Memo1->setPalette(palette);
 
     setTabOrder(LeftButton, RightButton);
-    setFixedSize(224, DialogLayout::ClientHeight);
+    setFixedSize(DialogLayout::DesignClientWidth, DialogLayout::ClientHeight);
 }
 
 int TfrmDialogWin::ShowDialog(int MessageNumber)

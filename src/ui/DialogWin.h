@@ -15,6 +15,12 @@ class QTextEdit;
 struct DialogLayout {
     enum class Buttons { Ok, YesNo, OkCancel };
 
+    // As designed, before the first message sets them.
+    static constexpr int DesignClientWidth = 224;
+    static constexpr int DesignMemoWidth = 209;
+    static constexpr int DesignLeftButtonLeft = 32;
+    static constexpr int DesignRightButtonLeft = 120;
+
     static constexpr int ClientHeight = 87;
     static constexpr int MinClientWidth = 200;
     static constexpr int MaxClientWidth = 400;

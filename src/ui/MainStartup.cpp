@@ -49,6 +49,12 @@ void TfrmMain::FormShow()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(layout::centreRoundingToEven(screen->geometry(), frameGeometry().size()));
     OpenedFilePending = false;
+    try {
+        Ini.LoadPortList();
+    } catch (const FileWriteError &error) {
+        // The list is built all the same; the user learns that the ports could not be recorded.
+        showErrorBox(error.message());
+    }
     HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
 }
 
@@ -56,6 +62,12 @@ bool TfrmMain::FormCloseQuery()
 {
     if (SettingsChanged && MessDialog(124) != 1)
         return false;
+    try {
+        Ini.SaveCurrentPort();
+    } catch (const FileWriteError &error) {
+        // Say so, but do not keep the user from ending the program over the port it remembers.
+        showErrorBox(error.message());
+    }
     return true;
 }
 

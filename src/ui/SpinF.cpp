@@ -517,12 +517,13 @@ bool TSpinFloatEdit::event(QEvent *event)
         }
         break;
     case QEvent::InputMethod: {
-        // Composed text arrives here instead of as key presses; it passes the same filter.
+        // Composed text arrives here instead of as key presses; it passes the same filter. It
+        // holds no shortcuts, so a control code in it would only be inserted: refused too.
         auto *input = static_cast<QInputMethodEvent *>(event);
         QString commit;
         int refused = 0;
         for (QChar c : input->commitString()) {
-            if (AcceptsChar(c))
+            if (c.unicode() >= 32 && AcceptsChar(c))
                 commit += c;
             else
                 ++refused;

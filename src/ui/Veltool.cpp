@@ -16,6 +16,7 @@ int runVeltool(QApplication &app)
     TfrmAdvanced advanced(&main);
     TfrmWarning warning(&main);
     main.Ini.attach(&main, &advanced, &warning);
+    warning.UserBaudIsDefault = [&main] { return main.UserBaudIsDefault(); };
     main.show();
     return app.exec();
 }

@@ -155,7 +155,7 @@ std::vector<Profile> loadProfiles()
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(SampleProfiles, AreThereWithDistinctNamesAndTheirOwnSettingsSection)
+TEST(SampleDataProfiles, AreThereWithDistinctNamesAndTheirOwnSettingsSection)
 {
     const auto profiles = loadProfiles();
     ASSERT_GE(profiles.size(), 4u) << qPrintable(dataDir());
@@ -171,7 +171,7 @@ TEST(SampleProfiles, AreThereWithDistinctNamesAndTheirOwnSettingsSection)
     }
 }
 
-TEST(SampleProfiles, HoldEveryKeyWithAValueItsControlAccepts)
+TEST(SampleDataProfiles, HoldEveryKeyWithAValueItsControlAccepts)
 {
     for (const Profile &p : loadProfiles()) {
         for (const SettingKey &k : settingKeys()) {
@@ -209,7 +209,7 @@ TEST(SampleProfiles, HoldEveryKeyWithAValueItsControlAccepts)
     }
 }
 
-TEST(SampleProfiles, SelectExactlyOneButtonOfEachRadioGroup)
+TEST(SampleDataProfiles, SelectExactlyOneButtonOfEachRadioGroup)
 {
     const std::vector<std::vector<const char *>> groups = {
         {"Measure at every error", "Measure at power on", "Realign every error", "Measure error only", "Dont realign"},
@@ -225,7 +225,7 @@ TEST(SampleProfiles, SelectExactlyOneButtonOfEachRadioGroup)
     }
 }
 
-TEST(SampleProfiles, PassTheSpoolCheckAndTheSpeedLimit)
+TEST(SampleDataProfiles, PassTheSpoolCheckAndTheSpeedLimit)
 {
     for (const Profile &p : loadProfiles()) {
         SCOPED_TRACE(p.file.toStdString());
@@ -244,7 +244,7 @@ TEST(SampleProfiles, PassTheSpoolCheckAndTheSpeedLimit)
     }
 }
 
-TEST(SampleProfiles, ListAsManyHeadsAsTheyCountWithWholeNumberData)
+TEST(SampleDataProfiles, ListAsManyHeadsAsTheyCountWithWholeNumberData)
 {
     const QRegularExpression widthInName(QStringLiteral("^(\\d+) mm, 8 dots/mm"));
     for (const Profile &p : loadProfiles()) {
@@ -282,7 +282,7 @@ TEST(SampleProfiles, ListAsManyHeadsAsTheyCountWithWholeNumberData)
     }
 }
 
-TEST(SampleProfiles, DefaultHeadIsOneOfTheTypesOwnWithAResistanceTheEntryCheckAccepts)
+TEST(SampleDataProfiles, DefaultHeadIsOneOfTheTypesOwnWithAResistanceTheEntryCheckAccepts)
 {
     for (const Profile &p : loadProfiles()) {
         SCOPED_TRACE(p.file.toStdString());
@@ -301,7 +301,7 @@ TEST(SampleProfiles, DefaultHeadIsOneOfTheTypesOwnWithAResistanceTheEntryCheckAc
     }
 }
 
-TEST(SampleProfiles, DisplayRulesUseKnownKeysAndAgreeWithTheDefaults)
+TEST(SampleDataProfiles, DisplayRulesUseKnownKeysAndAgreeWithTheDefaults)
 {
     for (const Profile &p : loadProfiles()) {
         SCOPED_TRACE(p.file.toStdString());
@@ -329,7 +329,7 @@ TEST(SampleProfiles, DisplayRulesUseKnownKeysAndAgreeWithTheDefaults)
     }
 }
 
-TEST(SampleProfiles, DifferInTheirDisplayRules)
+TEST(SampleDataProfiles, DifferInTheirDisplayRules)
 {
     QSet<QString> distinct;
     bool softDip = false;
@@ -347,7 +347,7 @@ TEST(SampleProfiles, DifferInTheirDisplayRules)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(SampleTexts, HaveAMessageForEveryNumberTheProgramShows)
+TEST(SampleDataTexts, HaveAMessageForEveryNumberTheProgramShows)
 {
     const ProfileFile texts(dataDir() + QStringLiteral("VLTText.ini"));
     ASSERT_TRUE(texts.existed());
@@ -359,7 +359,7 @@ TEST(SampleTexts, HaveAMessageForEveryNumberTheProgramShows)
     }
 }
 
-TEST(SampleTexts, KeepTheLeadingBlankOfTheCheckListLines)
+TEST(SampleDataTexts, KeepTheLeadingBlankOfTheCheckListLines)
 {
     const ProfileFile texts(dataDir() + QStringLiteral("VLTText.ini"));
     EXPECT_FALSE(texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem1"), QString()).startsWith(QLatin1Char(' ')));

@@ -19,6 +19,7 @@ void ProgramFixture::createWindows()
     advanced = std::make_unique<TfrmAdvanced>();
     warning = std::make_unique<TfrmWarning>();
     main->Ini.attach(main.get(), advanced.get(), warning.get());
+    warning->UserBaudIsDefault = [this] { return main->UserBaudIsDefault(); };
 }
 
 void ProgramFixture::showMain() { main->show(); }
