@@ -61,23 +61,26 @@ bool acceptsTypedChar(QChar key, bool editorEnabled, bool decimals)
 // empty text and go to the line edit unfiltered.
 QString typedText(const QKeyEvent &event)
 {
+    // These act by their key whatever text the platform attaches.
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QStringLiteral("\r");
     case Qt::Key_Backspace:
         return QStringLiteral("\b");
-    case Qt::Key_Delete: // its text is DEL, but it is an editing key, judged on its own
-        return {};
     default:
         break;
     }
     // Ctrl alone makes a shortcut, for which the line edit inserts nothing. Ctrl+Alt is AltGr on
-    // some keyboards and Alt or Meta alone still insert their text, so those are filtered.
+    // some keyboards, and with Alt or Meta alone the line edit still inserts the text.
     const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ControlModifier)
         return {};
-    return event.text();
+    // The line edit inserts the text of any key it has no use for, so the text is judged, not
+    // the key. DEL is the Delete key's own text and is never inserted.
+    QString text = event.text();
+    text.remove(QChar(0x7f));
+    return text;
 }
 
 // Shortcuts that change the text without typing a character.
@@ -384,7 +387,7 @@ void TSpinFloatEdit::keyPressEvent(QKeyEvent *event)
     else if (event->key() == Qt::Key_Down)
         StepDown();
 
-    if (!m_editorEnabled && event->matches(QKeySequence::Delete)) {
+    if (!m_editorEnabled && event->key() == Qt::Key_Delete) {
         alertBeep(); // the forward twin of Backspace
         event->accept();
         return;

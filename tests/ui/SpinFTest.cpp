@@ -607,10 +607,7 @@ TEST(SpinFloatEdit, ArbitraryTypingNeverBreaksTheField)
                 EXPECT_NO_THROW(QApplication::sendEvent(&edit, &composed));
             } else {
                 const QString text = what < 50 ? QString(QChar(pick(texts))) : QString();
-                const Qt::Key k = pick(keys); const auto m = pick(modifiers);
-                const QString before = edit.text();
-                EXPECT_NO_THROW(QTest::sendKeyEvent(QTest::Click, &edit, k, text, m));
-                if (edit.text() != before) fprintf(stderr, "%d key %x mods %x text %x: '%s' -> '%s' ee %d ro %d\n", i, k, int(m), text.isEmpty() ? 0 : text[0].unicode(), qPrintable(before), qPrintable(edit.text()), edit.EditorEnabled(), edit.isReadOnly());
+                EXPECT_NO_THROW(QTest::sendKeyEvent(QTest::Click, &edit, pick(keys), text, pick(modifiers)));
             }
             ASSERT_TRUE(std::isfinite(edit.Value()));
             for (QChar c : edit.text())
@@ -730,7 +727,7 @@ TEST(SpinFloatEdit, ClickingInPlacesTheCaret)
     for (bool throughWindow : {true, false}) {
         SCOPED_TRACE(throughWindow ? "through the window" : "to the widget");
         SpinWindow w;
-        w.first->setText(QStringLiteral("123456"));
+        w.first->setText(QStringLiteral("1234"));
         EventLog log;
         log.watch(w.first, "first");
         ASSERT_TRUE(w.activate());
@@ -922,7 +919,7 @@ TEST(SpinFloatEdit, TypingNeverRunsUnderTheArrows)
     window.show();
     edit->setText(QStringLiteral("12345678901234567890"));
     edit->end(false);
-    edit->repaint(); // the line edit scrolls its text when it paints
+    edit->grab(); // the line edit scrolls its text when it paints
     const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_LT(caret.right(), edit->Button()->x());
     EXPECT_GT(caret.left(), 0);

@@ -1,5 +1,7 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "link/Warning.h"
+#include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/Layout.h"
 #include "ui/Main.h"
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +41,52 @@ TEST(Startup, FirstStartWithoutStateTakesTheFirstTypesProfile)
     ModalScript script;
     EXPECT_TRUE(m->close());
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST(Startup, FirstRunRecordsThePortsAndEndingAddsOnlyThePort)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    program.createWindows();
+    program.showMain();
+    ASSERT_TRUE(program.dir.exists("VLTCurr.ini"));
+    const ProfileFile afterStart(program.dir.path("VLTCurr.ini"));
+    EXPECT_EQ(afterStart.readString("Ports", "Enumerated", ""), "1");
+    EXPECT_FALSE(afterStart.hasSection("Current"));
+    EXPECT_FALSE(afterStart.hasSection("Alpha"));
+
+    EXPECT_TRUE(program.main->close());
+    const ProfileFile afterEnd(program.dir.path("VLTCurr.ini"));
+    EXPECT_EQ(afterEnd.sectionKeys("Current"), QStringList{"Port"});
+    EXPECT_EQ(afterEnd.readString("Current", "Port", "x"), program.warning->cboPort->currentText());
+    EXPECT_FALSE(afterEnd.hasSection("Alpha")) << "settings are stored only by an apply";
+}
+
+TEST(Startup, AReadOnlyCurrentStateFileIsReportedAndLosesNothing)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    const QByteArray state("[Current]\nPrinter Type=Alpha\nPort=COM1\n[Ports]\nPort1=COM1\nPort2=LPT1\n");
+    program.dir.write("VLTCurr.ini", state);
+    ::chmod(QFile::encodeName(program.dir.path("VLTCurr.ini")).constData(), 0444);
+    program.createWindows();
+    {
+        ModalScript script;
+        script.then(ModalScript::accept());
+        program.showMain();
+        EXPECT_EQ(script.shown(), QStringList{"errorBox"}) << "the ports could not be recorded";
+    }
+    // The list is built from what the file holds all the same.
+    EXPECT_EQ(program.warning->cboPort->count(), 2);
+    EXPECT_EQ(program.warning->cboPort->currentText(), "COM1");
+    EXPECT_EQ(program.main->HelpFilePath, program.dir.dir() + "Veltool.hlp") << "start went on";
+    {
+        ModalScript script;
+        script.then(ModalScript::accept());
+        EXPECT_TRUE(program.main->close());
+        EXPECT_EQ(script.shown(), QStringList{"errorBox"});
+    }
+    EXPECT_EQ(program.dir.read("VLTCurr.ini"), state);
 }
 
 TEST(Startup, ExitAsksOnlyAfterAChange)
