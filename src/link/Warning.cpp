@@ -28,6 +28,7 @@ TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Communication Port"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    useLayoutFont(this);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     connect(btnOk, &QPushButton::clicked, this, &TfrmWarning::btnOkClick);

@@ -20,6 +20,7 @@ TfrmAdvanced::TfrmAdvanced(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Advanced Printer Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    useLayoutFont(this);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     frmAdvanced = this;

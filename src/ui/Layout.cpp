@@ -15,6 +15,13 @@
 
 namespace layout {
 
+void useLayoutFont(QWidget *window)
+{
+    QFont font = window->font();
+    font.setPixelSize(11);
+    window->setFont(font);
+}
+
 namespace {
 template <typename W>
 W *place(W *widget, const char *name, int x, int y, int w, int h)

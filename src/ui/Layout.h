@@ -23,6 +23,10 @@ class TSpinFloatEdit;
 
 namespace layout {
 
+// The windows are laid out in pixels for an 11-pixel font; a larger desktop font would run the
+// captions into the fields.
+void useLayoutFont(QWidget *window);
+
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
               bool rightAligned = false);

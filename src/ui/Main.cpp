@@ -28,6 +28,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Veltrane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    useLayoutFont(this);
     createMenu();
     createControls();
     const QString filter = QStringLiteral("Configuration file (*.CFG)|*.CFG|Any file (*.*)|*.*");
