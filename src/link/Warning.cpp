@@ -24,11 +24,7 @@ using namespace layout;
 
 TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmWarning"));
-    setWindowTitle(QStringLiteral("Communication Port"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    useLayoutFont(this);
+    setUpWindow(this, "frmWarning", QStringLiteral("Communication Port"), true);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     connect(btnOk, &QPushButton::clicked, this, &TfrmWarning::btnOkClick);

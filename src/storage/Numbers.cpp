@@ -1,5 +1,6 @@
 #include "storage/Numbers.h"
 
+#include "storage/Blanks.h"
 #include "storage/Errors.h"
 
 #include <QLocale>
@@ -12,18 +13,6 @@
 #include <string>
 
 namespace {
-
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Checks the shape "[sign]digits[sep digits]" and returns it in C form ("-12.5"), or nothing.
 std::optional<std::string> decimalToCForm(const QString &text, QChar separator, bool allowSeparator)

@@ -1,5 +1,6 @@
 #include "storage/ProfileFile.h"
 
+#include "storage/Blanks.h"
 #include "storage/Errors.h"
 
 #include <QDir>
@@ -51,18 +52,6 @@ QByteArray encodeCp1252(const QString &text)
         out += replacement;
     }
     return out;
-}
-
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

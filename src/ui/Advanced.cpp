@@ -16,11 +16,7 @@ using namespace layout;
 
 TfrmAdvanced::TfrmAdvanced(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAdvanced"));
-    setWindowTitle(QStringLiteral("Advanced Printer Settings"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    useLayoutFont(this);
+    setUpWindow(this, "frmAdvanced", QStringLiteral("Advanced Printer Settings"), true);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     frmAdvanced = this;

@@ -15,8 +15,12 @@
 
 namespace layout {
 
-void useLayoutFont(QWidget *window)
+void setUpWindow(QWidget *window, const char *name, const QString &caption, bool dialog)
 {
+    window->setObjectName(QLatin1String(name));
+    window->setWindowTitle(caption);
+    window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont font = window->font();
     font.setPixelSize(11);
     window->setFont(font);

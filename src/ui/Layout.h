@@ -23,9 +23,10 @@ class TSpinFloatEdit;
 
 namespace layout {
 
-// The windows are laid out in pixels for an 11-pixel font; a larger desktop font would run the
-// captions into the fields.
-void useLayoutFont(QWidget *window);
+// Names a settings window, gives it its caption, a fixed border with only the system menu and the
+// close box, and the 11-pixel font its pixel layout was made for (a larger desktop font would run
+// the captions into the fields).
+void setUpWindow(QWidget *window, const char *name, const QString &caption, bool dialog);
 
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,

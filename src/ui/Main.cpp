@@ -24,11 +24,7 @@ using namespace layout;
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Veltrane"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    useLayoutFont(this);
+    setUpWindow(this, "frmMain", QStringLiteral("Veltrane"), false);
     createMenu();
     createControls();
     const QString filter = QStringLiteral("Configuration file (*.CFG)|*.CFG|Any file (*.*)|*.*");

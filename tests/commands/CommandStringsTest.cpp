@@ -8,13 +8,6 @@
 
 namespace {
 
-QString local(const char *text)
-{
-    QString s = QString::fromUtf8(text);
-    s.replace(QLatin1Char('.'), LocalDecimalSeparator());
-    return s;
-}
-
 // The values a fresh start gives when no file holds a key.
 MainSettingsSnapshot firstExample()
 {
@@ -30,8 +23,8 @@ MainSettingsSnapshot firstExample()
     s.rewindHigh = "170";
     s.rewindFull = "180";
     s.heatSetting = "100";
-    s.ribbonLow = local("36.0");
-    s.ribbonOut = local("32.5");
+    s.ribbonLow = localDecimal("36.0");
+    s.ribbonOut = localDecimal("32.5");
     s.alignLeadingEdge = false;
     s.printSpeed = "70";
     s.measurementCode = 42;
@@ -53,11 +46,11 @@ MainSettingsSnapshot secondExample()
     s.labelPresentSensor = false;
     s.cutterEnabled = true;
     s.cutterTicked = false;
-    s.rewindHigh = local("150.125");
+    s.rewindHigh = localDecimal("150.125");
     s.rewindFull = "160";
     s.heatSetting = "120";
     s.ribbonLow = "30";
-    s.ribbonOut = local("20.1875");
+    s.ribbonOut = localDecimal("20.1875");
     s.alignLeadingEdge = true;
     s.printSpeed = "100";
     s.measurementCode = 0;
@@ -89,9 +82,9 @@ TEST_P(MainString, LengthsGoInEighthsHalvesToEven)
     } cases[] = {{"20.0625", "160"}, {"20.1875", "162"}, {"0.0625", "0"}, {"0.1875", "2"},
                  {"-3", "-24"},      {" 36.5 ", "292"},  {"0", "0"},      {"-1.5", "-12"}};
     for (const auto &c : cases)
-        EXPECT_EQ(MMToSysUnits(local(c.mm)), QString::fromLatin1(c.units)) << c.mm;
+        EXPECT_EQ(MMToSysUnits(localDecimal(c.mm)), QString::fromLatin1(c.units)) << c.mm;
     for (const char *bad : {"abc", "", "1e3", "36.0.0"})
-        EXPECT_THROW(MMToSysUnits(local(bad)), ConversionError) << bad;
+        EXPECT_THROW(MMToSysUnits(localDecimal(bad)), ConversionError) << bad;
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, MainString, ::testing::Values(false, true),

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "Widgets.h"
 #include "link/Warning.h"
 #include "storage/ProfileFile.h"
 #include "ui/Main.h"
@@ -13,14 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList entries(const QComboBox *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
 
 class OutputPortWindow : public ::testing::Test {
 protected:

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Texts are written with "." and turned into the locale's separator, so every case runs
-// under both locales with the same meaning.
-QString local(const char *text)
-{
-    QString s = QString::fromUtf8(text);
-    s.replace(QLatin1Char('.'), LocalDecimalSeparator());
-    return s;
-}
-
 struct DecimalCase {
     const char *text;
     bool valid;
@@ -37,7 +28,7 @@ TEST_P(Decimals, ParseTheSameUnderBothLocales)
 {
     LocaleGuard guard(GetParam() ? LocaleGuard::decimalComma() : LocaleGuard::decimalPoint());
     for (const DecimalCase &c : kDecimals) {
-        auto v = tryParseDecimal(local(c.text));
+        auto v = tryParseDecimal(localDecimal(c.text));
         EXPECT_EQ(v.has_value(), c.valid) << c.text;
         if (v && c.valid) {
             EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
@@ -63,7 +54,7 @@ TEST_P(Decimals, FormatInGeneralForm)
         {2.0 / 3.0, "0.666666666666667"}, {-1.5, "-1.5"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(formatGeneral(c.value), local(c.text)) << c.text;
+        EXPECT_EQ(formatGeneral(c.value), localDecimal(c.text)) << c.text;
     // What the program writes, it reads back.
     EXPECT_DOUBLE_EQ(parseDecimal(formatGeneral(36.125)), 36.125);
 }

@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "Widgets.h"
 #include "storage/PrinterTypes.h"
 #include "storage/ProfileFile.h"
 #include "ui/Main.h"
@@ -9,14 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList entries(const QComboBox *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
 
 // Picks a type as the user does.
 void pick(TfrmMain *m, const QString &name)

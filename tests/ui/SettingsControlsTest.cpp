@@ -2,6 +2,7 @@
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "Widgets.h"
 #include "commands/PrinterSettings.h"
 #include "link/Warning.h"
 #include "storage/Errors.h"
@@ -114,12 +115,9 @@ TEST_P(SettingsControl, HasItsKindLimitsAndDesignValue)
         auto *list = qobject_cast<QComboBox *>(w);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->isEditable(), c.kind == Kind::OpenList);
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->itemText(i);
         // The printer-type list is filled from the profiles when the window is made.
         if (QString::fromLatin1(c.name) != "cboPrinterType") {
-            EXPECT_EQ(entries.join('|'), design);
+            EXPECT_EQ(entries(list).join('|'), design);
             if (c.kind == Kind::List) {
                 EXPECT_EQ(list->currentIndex(), -1) << "nothing selected at design";
             }

@@ -19,13 +19,6 @@
 
 namespace {
 
-QString local(const char *text)
-{
-    QString s = QString::fromUtf8(text);
-    s.replace(QLatin1Char('.'), LocalDecimalSeparator());
-    return s;
-}
-
 class SettingsFiles : public ::testing::Test {
 protected:
     ProgramFixture program;
@@ -69,10 +62,10 @@ protected:
         m->cboParity->setCurrentText("Even");
         m->cboDataBits->setCurrentText("7");
         m->cboStopBits->setCurrentText("2");
-        m->edtRibbonLow->setText(local("40.5"));
-        m->edtRibbonOut->setText(local("35.25"));
+        m->edtRibbonLow->setText(localDecimal("40.5"));
+        m->edtRibbonOut->setText(localDecimal("35.25"));
         m->edtRewindHigh->setText("150");
-        m->edtRewindFull->setText(local("160.125"));
+        m->edtRewindFull->setText(localDecimal("160.125"));
         m->rbnRealignEveryError->setChecked(true);
         m->rbnMarkSensor->setChecked(true);
         m->cbxAlignLeadingEdge->setChecked(true);
@@ -85,19 +78,19 @@ protected:
         m->cbxCutterFitted->setChecked(false);
         a->cboPrintHeadType->setCurrentIndex(1);
         a->edtResistance->setText("900");
-        a->edtSensorOffset->setText(local("70.5"));
+        a->edtSensorOffset->setText(localDecimal("70.5"));
         a->edtMeasurement->setText("100");
         a->edtMotorCurrent->setText("60");
         a->edtRibbonMax->setText("110");
         a->edtRewindMax->setText("200");
-        a->edtAutoAdvanceDistance->setText(local("3.5"));
+        a->edtAutoAdvanceDistance->setText(localDecimal("3.5"));
         a->cbxTransferFitted->setChecked(false);
         a->cbxRewinderFitted->setChecked(false);
         a->edtExtraCache->setText("10");
-        a->edtTearbarOffset->setText(local("12.25"));
+        a->edtTearbarOffset->setText(localDecimal("12.25"));
         a->edtDefaultCache->setText("30");
-        a->edtStandardAdvance->setText(local("1.5"));
-        a->edtHeadAlignment->setText(local("-1.5"));
+        a->edtStandardAdvance->setText(localDecimal("1.5"));
+        a->edtHeadAlignment->setText(localDecimal("-1.5"));
         a->edtCutterOffset->setText("25");
         a->cbxNoPrintOverRun->setChecked(false);
         w->cboPort->setCurrentText("LPT1");
