@@ -66,7 +66,7 @@ void TfrmWarning::showEvent(QShowEvent *event)
 void TfrmWarning::FormShow()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(centreRoundingToEven(screen->geometry(), frameGeometry().size()));
+        move(centreRoundingToEven(screen->geometry(), outerSize(this)));
     setOutputChoice(QStringLiteral("C"));
     btnOk->setFocus();
     LoadPortWindowTexts();

@@ -1,6 +1,7 @@
 #include "ui/DialogWin.h"
 
 #include "storage/Ini.h"
+#include "ui/Layout.h"
 #include "ui/Modal.h"
 
 #include <QCoreApplication>
@@ -33,31 +34,27 @@ DialogLayout DialogLayout::forMessage(int messageNumber, int textLength)
     return layout;
 }
 
-QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
-{
-    return {screen.left() + (screen.width() - outerSize.width()) / 2,
-            screen.top() + (screen.height() - outerSize.height()) / 2};
-}
-
 TfrmDialogWin::TfrmDialogWin(QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmDialogWin"));
+    layout::useLayoutFont(this);
     // Until the interface texts give it the main window's caption (only a message during start-up
     // can come before that).
     setWindowTitle(QGuiApplication::applicationDisplayName());
 
     LeftButton = new QPushButton(OkCaption, this);
     LeftButton->setObjectName(QStringLiteral("LeftButton"));
-    LeftButton->setGeometry(DialogLayout::DesignLeftButtonLeft, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    LeftButton->setGeometry(DialogLayout::DesignLeftButtonLeft, DialogLayout::ButtonTop,
+                            DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     LeftButton->setDefault(true);
     connect(LeftButton, &QPushButton::clicked, this, [this] { done(LeftResult); });
 
     RightButton = new QPushButton(CancelCaption, this);
     RightButton->setObjectName(QStringLiteral("RightButton"));
-    RightButton->setGeometry(DialogLayout::DesignRightButtonLeft, DialogLayout::ButtonTop, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
+    RightButton->setGeometry(DialogLayout::DesignRightButtonLeft, DialogLayout::ButtonTop,
+                             DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     connect(RightButton, &QPushButton::clicked, this, [this] { done(RightResult); });
 
     Memo1 = new QTextEdit(this);
@@ -138,18 +135,13 @@ void TfrmDialogWin::centreOnScreen()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The platform can tell the frame only of a window that exists natively; the first message
-    // would otherwise be centred by its client size alone.
-    winId();
-    const QMargins frame = windowHandle()->frameMargins();
-    const QSize outer = size().grownBy(frame);
-    move(centreDroppingRemainder(screen->geometry(), outer));
+    move(layout::centreDroppingRemainder(screen->geometry(), layout::outerSize(this)));
 }
 
 void TfrmDialogWin::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = event->modifiers() == Qt::NoModifier
-                       || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (event->key() == Qt::Key_Escape) {
         // With one button there is nothing to decline: Esc does nothing.
         if (RightButton->isVisibleTo(this))
@@ -171,7 +163,10 @@ void TfrmDialogWin::keyPressEvent(QKeyEvent *event)
 namespace {
 QPointer<TfrmDialogWin> g_dialog;
 
-void deleteProgramDialog() { delete g_dialog.data(); }
+void deleteProgramDialog()
+{
+    delete g_dialog.data();
+}
 } // namespace
 
 TfrmDialogWin &frmDialogWin()
@@ -189,4 +184,7 @@ TfrmDialogWin &frmDialogWin()
     return *g_dialog;
 }
 
-int MessDialog(int MessageNumber) { return frmDialogWin().ShowDialog(MessageNumber); }
+int MessDialog(int MessageNumber)
+{
+    return frmDialogWin().ShowDialog(MessageNumber);
+}

@@ -28,7 +28,7 @@ struct DialogLayout {
     static constexpr int ButtonWidth = 75;
     static constexpr int ButtonHeight = 25;
     static constexpr int ButtonTop = 56;
-    static constexpr int ButtonGap = 12;  // each button's distance from the centre line
+    static constexpr int ButtonGap = 12; // each button's distance from the centre line
     static constexpr int MemoLeft = 8;
     static constexpr int MemoTop = 12;
     static constexpr int MemoHeight = 40;
@@ -44,9 +44,6 @@ struct DialogLayout {
     static DialogLayout forMessage(int messageNumber, int textLength);
 };
 
-// Top-left corner that centres a window of the given outer size on the screen, dropping the
-// remainder of each halving.
-QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize);
 
 class TfrmDialogWin : public QDialog {
     Q_OBJECT

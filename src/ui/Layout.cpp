@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 namespace layout {
 
@@ -21,6 +22,11 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, bool
     window->setWindowTitle(caption);
     window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    useLayoutFont(window);
+}
+
+void useLayoutFont(QWidget *window)
+{
     QFont font = window->font();
     font.setPixelSize(11);
     window->setFont(font);
@@ -161,6 +167,19 @@ QPoint centreRoundingToEven(const QRect &screen, const QSize &outerSize)
     const double top = screen.height() / 2.0 - outerSize.height() / 2.0;
     const double left = screen.width() / 2.0 - outerSize.width() / 2.0;
     return QPoint(screen.x() + int(roundHalfEven(left)), screen.y() + int(roundHalfEven(top)));
+}
+
+QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
+{
+    return {screen.left() + (screen.width() - outerSize.width()) / 2,
+            screen.top() + (screen.height() - outerSize.height()) / 2};
+}
+
+QSize outerSize(QWidget *window)
+{
+    window->winId();
+    const QWindow *handle = window->windowHandle();
+    return handle ? window->size().grownBy(handle->frameMargins()) : window->size();
 }
 
 } // namespace layout

@@ -50,8 +50,17 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, bool save, const QStr
                         const QString &defaultSuffix, const QString &proposedName = QString());
 void setFileFilter(QFileDialog *dialog, const QString &filter);
 
+// The 11-pixel font the windows' pixel layout was made for.
+void useLayoutFont(QWidget *window);
+
 // Top-left corner centring a window of the given outer size: each half computed in floating
 // point and rounded to the nearest whole number, halves to even.
 QPoint centreRoundingToEven(const QRect &screen, const QSize &outerSize);
+// The same with each halving an integer division that drops the remainder.
+QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize);
+
+// The window's size with its frame. The platform knows the frame only of a window that exists
+// natively, so this creates it first; otherwise a first showing would be centred by its client size.
+QSize outerSize(QWidget *window);
 
 } // namespace layout

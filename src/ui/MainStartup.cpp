@@ -47,7 +47,7 @@ void TfrmMain::FormShow()
     OpenDialog1->setDirectory(ProgramDir());
     SaveDialog1->setDirectory(ProgramDir());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreRoundingToEven(screen->geometry(), frameGeometry().size()));
+        move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
     OpenedFilePending = false;
     try {
         Ini.LoadPortList();

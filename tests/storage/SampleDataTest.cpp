@@ -16,7 +16,10 @@
 
 namespace {
 
-QString dataDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/"); }
+QString dataDir()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/");
+}
 
 QStringList profilePaths()
 {
@@ -29,7 +32,10 @@ QStringList profilePaths()
     return paths;
 }
 
-std::optional<double> decimal(const QString &text) { return tryParseDecimal(NormaliseDecimal(text)); }
+std::optional<double> decimal(const QString &text)
+{
+    return tryParseDecimal(NormaliseDecimal(text));
+}
 
 // Every key a settings section holds, with what the controls it is loaded into accept.
 enum class Kind { List, Whole, Decimal, Flag };
@@ -93,24 +99,67 @@ const std::vector<SettingKey> &settingKeys()
     return keys;
 }
 
-// The keys of section "DISPLAY" that the program knows, with the value it takes when one is missing.
+// The keys of section "DISPLAY" that the program knows and that are on when missing; cbxSoftDIP,
+// off when missing, is added to them below.
+const char *const kDisplayKeys[] = {"gpbSettingsFile",
+                                    "gpbRibbon",
+                                    "edtRibbonLow",
+                                    "edtRibbonOut",
+                                    "edtRewindHigh",
+                                    "edtRewindFull",
+                                    "gpbLabelSensor",
+                                    "rbnGapSensor",
+                                    "rbnUseDipSwitch",
+                                    "rbnMarkSensor",
+                                    "rbnAutoDetect",
+                                    "cbxAlignLeadingEdge",
+                                    "gpbMainPrintDefaults",
+                                    "edtHeatSetting",
+                                    "edtPrintSpeed",
+                                    "gpbLabelMeasurement",
+                                    "rbnMeasureEveryError",
+                                    "rbnMeasurePowerOn",
+                                    "rbnRealignEveryError",
+                                    "rbnMeasureErrorOnly",
+                                    "rbnDontRealign",
+                                    "btnCalibrate",
+                                    "cbxThermalTransfer",
+                                    "cbxLabelMode",
+                                    "cbxLabelPresentSensor",
+                                    "gpbPrintOptions",
+                                    "cbxCutterFitted",
+                                    "edtLPSThreshold",
+                                    "btnPrintTest",
+                                    "gpbPrintHeadType",
+                                    "cboPrintHeadType",
+                                    "edtResistance",
+                                    "gpbAdvancedPrintDefaults",
+                                    "edtSensorOffset",
+                                    "edtMeasurement",
+                                    "edtMotorCurrent",
+                                    "edtAutoAdvanceDistance",
+                                    "gpbPrinterOptionsFitted",
+                                    "cbxTransferFitted",
+                                    "cbxRewinderFitted",
+                                    "gpbSpoolSize",
+                                    "edtRibbonMax",
+                                    "edtRewindMax",
+                                    "gpbCache",
+                                    "edtExtraCache",
+                                    "edtDefaultCache",
+                                    "gpbPrinterOffsets",
+                                    "edtTearbarOffset",
+                                    "edtStandardAdvance",
+                                    "edtCutterOffset",
+                                    "edtHeadAlignment",
+                                    "cbxNoPrintOverrun",
+                                    "gpbCompatibility"};
+
 const QMap<QString, int> &displayRules()
 {
     static const QMap<QString, int> rules = [] {
         QMap<QString, int> r;
-        for (const char *key :
-             {"gpbSettingsFile", "gpbRibbon", "edtRibbonLow", "edtRibbonOut", "edtRewindHigh", "edtRewindFull",
-              "gpbLabelSensor", "rbnGapSensor", "rbnUseDipSwitch", "rbnMarkSensor", "rbnAutoDetect",
-              "cbxAlignLeadingEdge", "gpbMainPrintDefaults", "edtHeatSetting", "edtPrintSpeed",
-              "gpbLabelMeasurement", "rbnMeasureEveryError", "rbnMeasurePowerOn", "rbnRealignEveryError",
-              "rbnMeasureErrorOnly", "rbnDontRealign", "btnCalibrate", "cbxThermalTransfer", "cbxLabelMode",
-              "cbxLabelPresentSensor", "gpbPrintOptions", "cbxCutterFitted", "edtLPSThreshold", "btnPrintTest",
-              "gpbPrintHeadType", "cboPrintHeadType", "edtResistance", "gpbAdvancedPrintDefaults",
-              "edtSensorOffset", "edtMeasurement", "edtMotorCurrent", "edtAutoAdvanceDistance",
-              "gpbPrinterOptionsFitted", "cbxTransferFitted", "cbxRewinderFitted", "gpbSpoolSize", "edtRibbonMax",
-              "edtRewindMax", "gpbCache", "edtExtraCache", "edtDefaultCache", "gpbPrinterOffsets",
-              "edtTearbarOffset", "edtStandardAdvance", "edtCutterOffset", "edtHeadAlignment", "cbxNoPrintOverrun",
-              "gpbCompatibility"})
+        for (const char *key : kDisplayKeys)
             r.insert(QString::fromLatin1(key).toLower(), 1);
         r.insert(QStringLiteral("cbxsoftdip"), 0);
         return r;
@@ -131,7 +180,10 @@ QMap<QString, int> effectiveDisplay(const ProfileFile &profile)
     return effective;
 }
 
-QString headKey(int n) { return QStringLiteral("Head%1").arg(n); }
+QString headKey(int n)
+{
+    return QStringLiteral("Head%1").arg(n);
+}
 
 struct Profile {
     QString file;
@@ -212,7 +264,8 @@ TEST(SampleDataProfiles, HoldEveryKeyWithAValueItsControlAccepts)
 TEST(SampleDataProfiles, SelectExactlyOneButtonOfEachRadioGroup)
 {
     const std::vector<std::vector<const char *>> groups = {
-        {"Measure at every error", "Measure at power on", "Realign every error", "Measure error only", "Dont realign"},
+        {"Measure at every error", "Measure at power on", "Realign every error", "Measure error only",
+         "Dont realign"},
         {"Use dip switch", "Auto detect", "Gap sensor", "Mark sensor"},
     };
     for (const Profile &p : loadProfiles()) {
@@ -249,7 +302,8 @@ TEST(SampleDataProfiles, ListAsManyHeadsAsTheyCountWithWholeNumberData)
     const QRegularExpression widthInName(QStringLiteral("^(\\d+) mm, 8 dots/mm"));
     for (const Profile &p : loadProfiles()) {
         SCOPED_TRACE(p.file.toStdString());
-        const auto count = tryParseInt(p.ini.readString(QStringLiteral("NUMBER"), QStringLiteral("HEAD"), QString()));
+        const auto count =
+            tryParseInt(p.ini.readString(QStringLiteral("NUMBER"), QStringLiteral("HEAD"), QString()));
         ASSERT_TRUE(count.has_value());
         ASSERT_GE(*count, 1);
         for (const char *section : {"HEAD NAME", "HEAD RESISTANCE", "HEAD WIDTH", "HEAD TYPE"})
@@ -264,18 +318,21 @@ TEST(SampleDataProfiles, ListAsManyHeadsAsTheyCountWithWholeNumberData)
             names.insert(name);
 
             // A fraction here stops the resistance field's entry check with an error box.
-            const auto ohms = tryParseInt(p.ini.readString(QStringLiteral("HEAD RESISTANCE"), headKey(n), QString()));
+            const auto ohms =
+                tryParseInt(p.ini.readString(QStringLiteral("HEAD RESISTANCE"), headKey(n), QString()));
             ASSERT_TRUE(ohms.has_value());
             EXPECT_GE(*ohms, 200);
             EXPECT_LE(*ohms, 2000);
 
-            const auto dots = tryParseInt(p.ini.readString(QStringLiteral("HEAD WIDTH"), headKey(n), QString()));
+            const auto dots =
+                tryParseInt(p.ini.readString(QStringLiteral("HEAD WIDTH"), headKey(n), QString()));
             ASSERT_TRUE(dots.has_value());
             const auto match = widthInName.match(name);
             ASSERT_TRUE(match.hasMatch()) << name.toStdString();
             EXPECT_EQ(*dots, match.captured(1).toInt() * 8) << "width in dots disagrees with the name";
 
-            const auto type = tryParseInt(p.ini.readString(QStringLiteral("HEAD TYPE"), headKey(n), QString()));
+            const auto type =
+                tryParseInt(p.ini.readString(QStringLiteral("HEAD TYPE"), headKey(n), QString()));
             ASSERT_TRUE(type.has_value());
             EXPECT_GE(*type, 1);
         }
@@ -286,15 +343,18 @@ TEST(SampleDataProfiles, DefaultHeadIsOneOfTheTypesOwnWithAResistanceTheEntryChe
 {
     for (const Profile &p : loadProfiles()) {
         SCOPED_TRACE(p.file.toStdString());
-        const int count = tryParseInt(p.ini.readString(QStringLiteral("NUMBER"), QStringLiteral("HEAD"), QString()))
-                              .value_or(0);
+        const int count =
+            tryParseInt(p.ini.readString(QStringLiteral("NUMBER"), QStringLiteral("HEAD"), QString()))
+                .value_or(0);
         int head = 0;
         for (int n = 1; n <= count; ++n)
-            if (p.ini.readString(QStringLiteral("HEAD NAME"), headKey(n), QString()) == p.value("Print head type"))
+            if (p.ini.readString(QStringLiteral("HEAD NAME"), headKey(n), QString()) ==
+                p.value("Print head type"))
                 head = n;
         ASSERT_NE(head, 0) << "Print head type names no head: " << p.value("Print head type").toStdString();
         const int nominal =
-            tryParseInt(p.ini.readString(QStringLiteral("HEAD RESISTANCE"), headKey(head), QString())).value_or(0);
+            tryParseInt(p.ini.readString(QStringLiteral("HEAD RESISTANCE"), headKey(head), QString()))
+                .value_or(0);
         const double resistance = p.number("Resistance");
         EXPECT_GE(resistance, nominal * 0.85);
         EXPECT_LE(resistance, nominal * 1.15);
@@ -314,10 +374,12 @@ TEST(SampleDataProfiles, DisplayRulesUseKnownKeysAndAgreeWithTheDefaults)
         const QMap<QString, int> rules = effectiveDisplay(p.ini);
         // A unit the type lacks must not be ticked as fitted by its defaults, or the printer is told
         // to watch a spool that is not there.
-        if (rules.value(QStringLiteral("cbxtransferfitted")) == 0 || rules.value(QStringLiteral("edtribbonmax")) == 0) {
+        if (rules.value(QStringLiteral("cbxtransferfitted")) == 0 ||
+            rules.value(QStringLiteral("edtribbonmax")) == 0) {
             EXPECT_FALSE(p.flag("Thermal transfer fitted"));
         }
-        if (rules.value(QStringLiteral("cbxrewinderfitted")) == 0 || rules.value(QStringLiteral("edtrewindmax")) == 0) {
+        if (rules.value(QStringLiteral("cbxrewinderfitted")) == 0 ||
+            rules.value(QStringLiteral("edtrewindmax")) == 0) {
             EXPECT_FALSE(p.flag("Internal rewinder fitted"));
         }
         if (rules.value(QStringLiteral("cbxcutterfitted")) == 0) {
@@ -352,7 +414,8 @@ TEST(SampleDataTexts, HaveAMessageForEveryNumberTheProgramShows)
     const ProfileFile texts(dataDir() + QStringLiteral("VLTText.ini"));
     ASSERT_TRUE(texts.existed());
     for (int n : {2, 10, 22, 27, 34, 101, 105, 106, 110, 111, 112, 113, 121, 122, 124, 125, 201, 202}) {
-        const QString text = texts.readString(QStringLiteral("Messages"), QStringLiteral("%1Message").arg(n), QString());
+        const QString text =
+            texts.readString(QStringLiteral("Messages"), QStringLiteral("%1Message").arg(n), QString());
         EXPECT_FALSE(text.isEmpty()) << "message " << n;
         // The dialog is at most 400 pixels wide and three lines high; a longer text is cut off.
         EXPECT_LE(text.size(), 150) << "message " << n;
@@ -362,9 +425,11 @@ TEST(SampleDataTexts, HaveAMessageForEveryNumberTheProgramShows)
 TEST(SampleDataTexts, KeepTheLeadingBlankOfTheCheckListLines)
 {
     const ProfileFile texts(dataDir() + QStringLiteral("VLTText.ini"));
-    EXPECT_FALSE(texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem1"), QString()).startsWith(QLatin1Char(' ')));
+    EXPECT_FALSE(texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem1"), QString())
+                     .startsWith(QLatin1Char(' ')));
     for (int n = 2; n <= 6; ++n) {
-        const QString line = texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem%1").arg(n), QString());
+        const QString line =
+            texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem%1").arg(n), QString());
         EXPECT_TRUE(line.startsWith(QLatin1String(" - "))) << n << ": '" << line.toStdString() << "'";
     }
 }

@@ -1,7 +1,8 @@
+#include "ui/DialogWin.h"
+#include "ui/Layout.h"
 #include "CaseName.h"
 #include "ModalScript.h"
 #include "TempProgramDir.h"
-#include "ui/DialogWin.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -17,7 +18,10 @@ namespace {
 
 // Failures name the table row rather than dump its bytes.
 template <typename Case>
-    requires requires(const Case &c) { std::string(c.name); }
+requires requires(const Case &c)
+{
+    std::string(c.name);
+}
 void PrintTo(const Case &c, std::ostream *os)
 {
     *os << c.name;
@@ -31,7 +35,10 @@ TfrmDialogWin &asDialogWin(QDialog &d)
     return *w;
 }
 
-QByteArray textFile(const QByteArray &messages) { return "[Messages]\n" + messages; }
+QByteArray textFile(const QByteArray &messages)
+{
+    return "[Messages]\n" + messages;
+}
 
 // What the dialog looked like while it was up.
 struct Seen {
@@ -89,9 +96,9 @@ struct WidthCase {
 };
 
 const WidthCase kWidths[] = {
-    {"empty text", 0, 200},          {"one character", 1, 200},   {"33 characters", 33, 200},
-    {"34 characters", 34, 204},      {"50 characters", 50, 300},  {"66 characters", 66, 396},
-    {"67 characters", 67, 400},      {"300 characters", 300, 400},
+    {"empty text", 0, 200},     {"one character", 1, 200},    {"33 characters", 33, 200},
+    {"34 characters", 34, 204}, {"50 characters", 50, 300},   {"66 characters", 66, 396},
+    {"67 characters", 67, 400}, {"300 characters", 300, 400},
 };
 
 class DialogWidth : public ::testing::TestWithParam<WidthCase> {};
@@ -194,12 +201,9 @@ struct PositionCase {
 };
 
 const PositionCase kPositions[] = {
-    {"one button in 200", 10, 0, 62, -1},
-    {"one button in 300", 10, 50, 112, -1},
-    {"one button in 400", 10, 80, 162, -1},
-    {"two buttons in 200", 105, 0, 13, 112},
-    {"two buttons in 204", 105, 34, 15, 114},
-    {"two buttons in 400", 205, 80, 113, 212},
+    {"one button in 200", 10, 0, 62, -1},     {"one button in 300", 10, 50, 112, -1},
+    {"one button in 400", 10, 80, 162, -1},   {"two buttons in 200", 105, 0, 13, 112},
+    {"two buttons in 204", 105, 34, 15, 114}, {"two buttons in 400", 205, 80, 113, 212},
 };
 
 class DialogButtonPositions : public ::testing::TestWithParam<PositionCase> {};
@@ -208,7 +212,8 @@ TEST_P(DialogButtonPositions, StandAroundTheCentreLine)
 {
     const PositionCase &c = GetParam();
     TempProgramDir dir;
-    dir.write("VLTText.ini", textFile(QByteArray::number(c.number) + "Message=" + QByteArray(c.characters, 'x') + "\n"));
+    dir.write("VLTText.ini",
+              textFile(QByteArray::number(c.number) + "Message=" + QByteArray(c.characters, 'x') + "\n"));
     TfrmDialogWin dialog;
 
     const Seen s = showAndLook(dialog, c.number);
@@ -313,8 +318,11 @@ TEST(DialogState, NothingCarriesOverFromTheMessageBefore)
 {
     TempProgramDir dir;
     dir.write("VLTText.ini", textFile("10Message=Short\n"
-                                      "105Message=" + QByteArray(70, 'y') + "\n"
-                                      "205Message=" + QByteArray(39, 'z') + "\n"));
+                                      "105Message=" +
+                                      QByteArray(70, 'y') +
+                                      "\n"
+                                      "205Message=" +
+                                      QByteArray(39, 'z') + "\n"));
     TfrmDialogWin dialog;
 
     // The right button takes the focus and answers; the next message must start from the left.
@@ -444,7 +452,7 @@ class DialogCentre : public ::testing::TestWithParam<CentreCase> {};
 TEST_P(DialogCentre, HalvesTheLeftoverDroppingTheRemainder)
 {
     const CentreCase &c = GetParam();
-    EXPECT_EQ(centreDroppingRemainder(c.screen, c.outer), c.topLeft);
+    EXPECT_EQ(layout::centreDroppingRemainder(c.screen, c.outer), c.topLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formula, DialogCentre, ::testing::ValuesIn(kCentres), ByCaseName());
