@@ -49,8 +49,9 @@ bool acceptsTypedChar(QChar key, bool editorEnabled, bool decimals)
 {
     const char16_t code = key.unicode();
     // Only ASCII digits: QChar::isDigit would let other scripts' digits in, which no reader takes.
-    const bool accepted = key == QLatin1Char('+') || key == QLatin1Char('-') || (code >= u'0' && code <= u'9')
-        || (decimals && key == LocalDecimalSeparator()) || (code < 32 && code != u'\r');
+    const bool accepted = key == QLatin1Char('+') || key == QLatin1Char('-') ||
+                          (code >= u'0' && code <= u'9') || (decimals && key == LocalDecimalSeparator()) ||
+                          (code < 32 && code != u'\r');
     if (!accepted)
         return false;
     // With the editor off only the arrows change the value; shortcuts (codes below 32) still work.
@@ -87,29 +88,23 @@ QString typedText(const QKeyEvent &event)
 bool isEditingShortcut(const QKeyEvent &event)
 {
     static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::Paste,           QKeySequence::Cut,
-        QKeySequence::Undo,            QKeySequence::Redo,
-        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine,
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteCompleteLine,
     };
-    return std::any_of(std::begin(keys), std::end(keys), [&](QKeySequence::StandardKey k) { return event.matches(k); });
-}
-
-bool isMiddleButtonEvent(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        return static_cast<const QMouseEvent *>(event)->button() == Qt::MiddleButton;
-    default:
-        return false;
-    }
+    return std::any_of(std::begin(keys), std::end(keys),
+                       [&](QKeySequence::StandardKey k) { return event.matches(k); });
 }
 
 bool takesFocusOnPress(const QWidget *widget)
 {
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && !widget->hasFocus();
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() &&
+           !widget->hasFocus();
 }
 
 } // namespace
@@ -241,8 +236,7 @@ void TTimerSpeedButton::paintEvent(QPaintEvent *)
 // TSpinFloatButton
 
 TSpinFloatButton::TSpinFloatButton(QWidget *parent)
-    : QWidget(parent),
-      m_up(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Up, this)),
+    : QWidget(parent), m_up(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Up, this)),
       m_down(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Down, this))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -256,7 +250,10 @@ TSpinFloatButton::TSpinFloatButton(QWidget *parent)
     layoutHalves(); // a hidden widget gets no resize event until it is shown
 }
 
-void TSpinFloatButton::setActiveHalf(Half half) { m_active = half; }
+void TSpinFloatButton::setActiveHalf(Half half)
+{
+    m_active = half;
+}
 
 void TSpinFloatButton::resizeEvent(QResizeEvent *event)
 {
@@ -277,8 +274,8 @@ void TSpinFloatButton::layoutHalves()
 
 bool TSpinFloatButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_up || watched == m_down) && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if ((watched == m_up || watched == m_down) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         setActiveHalf(watched == m_up ? Half::Up : Half::Down);
         // Moving the focus runs the previous field's exit check, which may close this window.
         QPointer<TSpinFloatButton> self(this);
@@ -306,9 +303,15 @@ TSpinFloatEdit::TSpinFloatEdit(QWidget *parent) : QLineEdit(parent), m_button(ne
     layoutButton();
 }
 
-std::optional<double> TSpinFloatEdit::parseText(const QString &text) const { return tryParseDecimal(text); }
+std::optional<double> TSpinFloatEdit::parseText(const QString &text) const
+{
+    return tryParseDecimal(text);
+}
 
-QString TSpinFloatEdit::formatValue(double value) const { return formatGeneral(value); }
+QString TSpinFloatEdit::formatValue(double value) const
+{
+    return formatGeneral(value);
+}
 
 double TSpinFloatEdit::Value() const
 {
@@ -317,7 +320,10 @@ double TSpinFloatEdit::Value() const
     return m_min;
 }
 
-void TSpinFloatEdit::setValue(double value) { setText(formatValue(ClampValue(value))); }
+void TSpinFloatEdit::setValue(double value)
+{
+    setText(formatValue(ClampValue(value)));
+}
 
 double TSpinFloatEdit::ClampValue(double value) const
 {
@@ -330,7 +336,10 @@ double TSpinFloatEdit::ClampValue(double value) const
     return value;
 }
 
-bool TSpinFloatEdit::AcceptsChar(QChar key) const { return acceptsTypedChar(key, m_editorEnabled, true); }
+bool TSpinFloatEdit::AcceptsChar(QChar key) const
+{
+    return acceptsTypedChar(key, m_editorEnabled, true);
+}
 
 void TSpinFloatEdit::StepUp()
 {
@@ -350,7 +359,10 @@ void TSpinFloatEdit::StepDown()
     setValue(Value() - m_increment);
 }
 
-bool TSpinFloatEdit::editingAllowed() const { return m_editorEnabled && !isReadOnly(); }
+bool TSpinFloatEdit::editingAllowed() const
+{
+    return m_editorEnabled && !isReadOnly();
+}
 
 int TSpinFloatEdit::leastHeight() const
 {
@@ -362,7 +374,8 @@ int TSpinFloatEdit::leastHeight() const
 void TSpinFloatEdit::layoutButton()
 {
     const int pairWidth = TSpinFloatButton::MinimumWidth;
-    m_button->setGeometry(width() - pairWidth - PairRightGap, 0, pairWidth, std::max(0, height() - PairBottomGap));
+    m_button->setGeometry(width() - pairWidth - PairRightGap, 0, pairWidth,
+                          std::max(0, height() - PairBottomGap));
 
     // The text area ends where the arrows begin, whatever frame the style draws.
     QStyleOptionFrame option;
@@ -432,8 +445,8 @@ void TSpinFloatEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     // The line edit selects everything when tabbed into; without AutoSelect that is undone.
-    if (!m_autoSelect
-        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+    if (!m_autoSelect && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                          reason == Qt::ShortcutFocusReason))
         deselect();
     if (!m_entered && g_exitDepth == 0)
         enter();
@@ -485,11 +498,12 @@ void TSpinFloatEdit::showReadingMenu(const QPoint &globalPos)
     const auto withKey = [](const QString &label, QKeySequence::StandardKey key) {
         return label + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
     };
-    QAction *copyAction = menu->addAction(withKey(QLineEdit::tr("&Copy"), QKeySequence::Copy), this, &QLineEdit::copy);
+    QAction *copyAction =
+        menu->addAction(withKey(QLineEdit::tr("&Copy"), QKeySequence::Copy), this, &QLineEdit::copy);
     copyAction->setEnabled(hasSelectedText() && echoMode() == QLineEdit::Normal);
     menu->addSeparator();
-    QAction *selectAllAction =
-        menu->addAction(withKey(QLineEdit::tr("Select All"), QKeySequence::SelectAll), this, &QLineEdit::selectAll);
+    QAction *selectAllAction = menu->addAction(withKey(QLineEdit::tr("Select All"), QKeySequence::SelectAll),
+                                               this, &QLineEdit::selectAll);
     selectAllAction->setEnabled(!text().isEmpty() && selectedText() != text());
     menu->popup(globalPos);
 }
@@ -514,7 +528,8 @@ bool TSpinFloatEdit::event(QEvent *event)
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (isMiddleButtonEvent(event) && std::exchange(m_dropMiddleRelease, false)) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+            std::exchange(m_dropMiddleRelease, false)) {
             event->accept();
             return true;
         }
@@ -558,7 +573,10 @@ bool TSpinFloatEdit::event(QEvent *event)
 
 TSpinEdit::TSpinEdit(QWidget *parent) : TSpinFloatEdit(parent) {}
 
-bool TSpinEdit::AcceptsChar(QChar key) const { return acceptsTypedChar(key, EditorEnabled(), false); }
+bool TSpinEdit::AcceptsChar(QChar key) const
+{
+    return acceptsTypedChar(key, EditorEnabled(), false);
+}
 
 std::optional<double> TSpinEdit::parseText(const QString &text) const
 {

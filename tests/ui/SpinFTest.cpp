@@ -1,10 +1,10 @@
+#include "ui/SpinF.h"
 #include "CaseName.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 #include "ui/Beep.h"
-#include "ui/SpinF.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,21 +38,26 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-std::string str(const QString &s) { return s.toStdString(); }
-
-// Texts in the tables are written with "."; this gives them the current locale's separator.
-QString local(const char *text)
+std::string str(const QString &s)
 {
-    QString s = QString::fromUtf8(text);
-    s.replace(QLatin1Char('.'), LocalDecimalSeparator());
-    return s;
+    return s.toStdString();
 }
 
-QChar otherSeparator() { return LocalDecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'); }
 
-QLocale localeFor(bool comma) { return comma ? LocaleGuard::decimalComma() : LocaleGuard::decimalPoint(); }
+QChar otherSeparator()
+{
+    return LocalDecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+}
 
-std::string localeName(bool comma) { return comma ? "DecimalComma" : "DecimalPoint"; }
+QLocale localeFor(bool comma)
+{
+    return comma ? LocaleGuard::decimalComma() : LocaleGuard::decimalPoint();
+}
+
+std::string localeName(bool comma)
+{
+    return comma ? "DecimalComma" : "DecimalPoint";
+}
 
 class BeepCounter {
 public:
@@ -103,8 +109,16 @@ struct EventLog {
 
     void watch(TSpinFloatEdit *edit, const std::string &name)
     {
-        QObject::connect(edit, &TSpinFloatEdit::OnEnter, edit, [this, name] { entries.push_back("enter " + name); });
-        QObject::connect(edit, &TSpinFloatEdit::OnExit, edit, [this, name] { entries.push_back("exit " + name); });
+        QObject::connect(edit, &TSpinFloatEdit::OnEnter, edit,
+                         [this, name] { entries.push_back("enter " + name); });
+        QObject::connect(edit, &TSpinFloatEdit::OnExit, edit,
+                         [this, name] { entries.push_back("exit " + name); });
+    }
+
+    void watch(SpinWindow &w)
+    {
+        watch(w.first, "first");
+        watch(w.second, "second");
     }
 };
 
@@ -145,13 +159,15 @@ TEST_P(SpinFloatEditReading, TextThatIsNoNumberReadsAsMinimum)
     LocaleGuard guard(localeFor(comma));
     TSpinFloatEdit edit;
     configure(edit, 15, 190, 1);
-    edit.setText(local(c.text));
+    edit.setText(localDecimal(c.text));
     EXPECT_EQ(edit.Value(), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditReading, ::testing::Combine(::testing::ValuesIn(kReads), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditReading,
+                         ::testing::Combine(::testing::ValuesIn(kReads), ::testing::Bool()),
                          [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) + localeName(std::get<1>(info.param));
+                             return caseName(std::get<0>(info.param).name) +
+                                    localeName(std::get<1>(info.param));
                          });
 
 TEST(SpinFloatEdit, TheOtherSeparatorIsNoNumber)
@@ -190,12 +206,14 @@ TEST_P(SpinFloatEditWriting, SetValueClampsAndWritesTheGeneralForm)
     TSpinFloatEdit edit;
     configure(edit, c.min, c.max, 1);
     edit.setValue(c.value);
-    EXPECT_EQ(str(edit.text()), str(local(c.text)));
+    EXPECT_EQ(str(edit.text()), str(localDecimal(c.text)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditWriting, ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditWriting,
+                         ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::Bool()),
                          [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) + localeName(std::get<1>(info.param));
+                             return caseName(std::get<0>(info.param).name) +
+                                    localeName(std::get<1>(info.param));
                          });
 
 TEST(SpinFloatEdit, WritingTheValueFiresTheChangeOnlyWhenTheTextChanges)
@@ -247,19 +265,21 @@ TEST_P(SpinFloatEditStepping, StepsByTheIncrementWithinTheLimits)
     LocaleGuard guard(localeFor(comma));
     TSpinFloatEdit edit;
     configure(edit, c.min, c.max, c.increment);
-    edit.setText(local(c.start));
+    edit.setText(localDecimal(c.start));
     BeepCounter beeps;
     if (c.direction > 0)
         edit.StepUp();
     else
         edit.StepDown();
-    EXPECT_EQ(str(edit.text()), str(local(c.expected)));
+    EXPECT_EQ(str(edit.text()), str(localDecimal(c.expected)));
     EXPECT_EQ(beeps.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditStepping, ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditStepping,
+                         ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::Bool()),
                          [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) + localeName(std::get<1>(info.param));
+                             return caseName(std::get<0>(info.param).name) +
+                                    localeName(std::get<1>(info.param));
                          });
 
 enum class Route { KeyUp, KeyDown, ClickUp, ClickDown };
@@ -366,16 +386,19 @@ const KeyCase kKeys[] = {
     {"Backspace deletes", Qt::Key_Backspace, Qt::NoModifier, u"\b", true, false, false, "1", 0},
     {"Delete deletes", Qt::Key_Delete, Qt::NoModifier, u"\x7f", true, false, true, "2", 0},
     {"Alt with a letter beeps", Qt::Key_A, Qt::AltModifier, u"a", true, false, false, "12", 1},
-    {"AltGr symbol beeps", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, u"@", true, false, false, "12", 1},
+    {"AltGr symbol beeps", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, u"@", true, false, false, "12",
+     1},
     {"Arabic Indic digit beeps", Qt::Key_3, Qt::NoModifier, u"\u0663", true, false, false, "12", 1},
     {"Ctrl with a letter is a shortcut", Qt::Key_B, Qt::ControlModifier, u"b", true, false, false, "12", 0},
     {"editor off digit beeps", Qt::Key_5, Qt::NoModifier, u"5", false, false, false, "12", 1},
     {"editor off minus beeps", Qt::Key_Minus, Qt::NoModifier, u"-", false, false, false, "12", 1},
     {"editor off Backspace beeps", Qt::Key_Backspace, Qt::NoModifier, u"\b", false, false, false, "12", 1},
     {"editor off Delete beeps", Qt::Key_Delete, Qt::NoModifier, u"\x7f", false, false, true, "12", 1},
-    {"editor off Escape passes quietly", Qt::Key_Escape, Qt::NoModifier, u"\x1b", false, false, false, "12", 0},
+    {"editor off Escape passes quietly", Qt::Key_Escape, Qt::NoModifier, u"\x1b", false, false, false, "12",
+     0},
     {"read only letter beeps", Qt::Key_A, Qt::NoModifier, u"a", true, true, false, "12", 1},
-    {"read only digit is accepted but not inserted", Qt::Key_5, Qt::NoModifier, u"5", true, true, false, "12", 0},
+    {"read only digit is accepted but not inserted", Qt::Key_5, Qt::NoModifier, u"5", true, true, false, "12",
+     0},
 };
 
 class SpinFloatEditKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -408,14 +431,15 @@ TEST_P(SpinFloatEditSeparators, OnlyTheLocaleSeparatorIsTyped)
     edit.setCursorPosition(2);
     BeepCounter beeps;
 
-    QTest::sendKeyEvent(QTest::Click, &edit, keyOf(otherSeparator()), QString(otherSeparator()), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, &edit, keyOf(otherSeparator()), QString(otherSeparator()),
+                        Qt::NoModifier);
     EXPECT_EQ(str(edit.text()), "12");
     EXPECT_EQ(beeps.count(), 1);
 
     const QChar separator = LocalDecimalSeparator();
     QTest::sendKeyEvent(QTest::Click, &edit, keyOf(separator), QString(separator), Qt::NoModifier);
     QTest::keyClick(&edit, Qt::Key_5);
-    EXPECT_EQ(str(edit.text()), str(local("12.5")));
+    EXPECT_EQ(str(edit.text()), str(localDecimal("12.5")));
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(edit.Value(), 12.5);
 }
@@ -575,15 +599,16 @@ TEST(SpinFloatEdit, ComposedTextPassesTheSameFilter)
 // step always leaves a number inside the limits.
 TEST(SpinFloatEdit, ArbitraryTypingNeverBreaksTheField)
 {
-    const Qt::Key keys[] = {Qt::Key_0,     Qt::Key_5,      Qt::Key_9,      Qt::Key_A,         Qt::Key_Z,
-                            Qt::Key_Plus,  Qt::Key_Minus,  Qt::Key_Period, Qt::Key_Comma,     Qt::Key_Space,
-                            Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up,
-                            Qt::Key_Down,  Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Home,      Qt::Key_End,
-                            Qt::Key_Escape, Qt::Key_Insert, Qt::Key_F2,    Qt::Key_Z,         Qt::Key_Y};
-    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
-                                               Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier};
-    const char16_t texts[] = {u'7', u'x', u'.', u',', u'-', u'+', u'\r', u'\b', u'\t', u'\0', u'\x7f', u'\u00e9',
-                              u'\u0663', u'\xd83d', u'\uffff', u' '};
+    const Qt::Key keys[] = {Qt::Key_0,      Qt::Key_5,      Qt::Key_9,         Qt::Key_A,      Qt::Key_Z,
+                            Qt::Key_Plus,   Qt::Key_Minus,  Qt::Key_Period,    Qt::Key_Comma,  Qt::Key_Space,
+                            Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up,
+                            Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End,
+                            Qt::Key_Escape, Qt::Key_Insert, Qt::Key_F2,        Qt::Key_Z,      Qt::Key_Y};
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier,    Qt::NoModifier,
+                                               Qt::ShiftModifier, Qt::ControlModifier,
+                                               Qt::AltModifier,   Qt::ControlModifier | Qt::ShiftModifier};
+    const char16_t texts[] = {u'7',  u'x',  u'.',    u',',      u'-',      u'+',      u'\r',     u'\b',
+                              u'\t', u'\0', u'\x7f', u'\u00e9', u'\u0663', u'\xd83d', u'\uffff', u' '};
 
     for (bool comma : {false, true}) {
         LocaleGuard guard(localeFor(comma));
@@ -592,7 +617,8 @@ TEST(SpinFloatEdit, ArbitraryTypingNeverBreaksTheField)
         TSpinFloatEdit edit;
         configure(edit, -1000, 1000, 0.125);
         std::mt19937 random(comma ? 7u : 11u);
-        const auto pick = [&random](auto &array) -> const auto & {
+        const auto pick = [&random](auto &array) -> const auto &
+        {
             return array[std::uniform_int_distribution<std::size_t>(0, std::size(array) - 1)(random)];
         };
         for (int i = 0; i < 3000; ++i) {
@@ -647,13 +673,13 @@ class SpinFloatEditExit : public ::testing::TestWithParam<std::tuple<ExitCase, L
 TEST_P(SpinFloatEditExit, LeavingClampsAfterTheOwnersCheck)
 {
     const auto &[c, how] = GetParam();
+    QStringList seenByOwner; // outlives the window, whose field reports to it
     SpinWindow w;
     configure(*w.first, c.min, c.max, 1);
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     ASSERT_TRUE(w.first->hasFocus());
     w.first->setText(QString::fromLatin1(c.typed));
-    QStringList seenByOwner;
     QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first, [&] { seenByOwner << w.first->text(); });
 
     if (how == Leave::Tab)
@@ -667,10 +693,11 @@ TEST_P(SpinFloatEditExit, LeavingClampsAfterTheOwnersCheck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditExit,
-                         ::testing::Combine(::testing::ValuesIn(kExits), ::testing::Values(Leave::Tab, Leave::SetFocus)),
+                         ::testing::Combine(::testing::ValuesIn(kExits),
+                                            ::testing::Values(Leave::Tab, Leave::SetFocus)),
                          [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name)
-                                 + (std::get<1>(info.param) == Leave::Tab ? "ByTab" : "BySetFocus");
+                             return caseName(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Leave::Tab ? "ByTab" : "BySetFocus");
                          });
 
 TEST(SpinFloatEdit, ClampAppliesToWhatTheOwnersCheckLeft)
@@ -680,7 +707,8 @@ TEST(SpinFloatEdit, ClampAppliesToWhatTheOwnersCheckLeft)
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     w.first->setText(QStringLiteral("100"));
-    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first, [&] { w.first->setText(QStringLiteral("300")); });
+    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first,
+                     [&] { w.first->setText(QStringLiteral("300")); });
 
     SpinWindow::tab();
     EXPECT_EQ(str(w.first->text()), "210");
@@ -694,7 +722,8 @@ TEST(SpinFloatEdit, FailingOwnersCheckSkipsTheClamp)
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     w.first->setText(QStringLiteral("250"));
-    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first, [] { throw ConversionError(QStringLiteral("no number")); });
+    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first,
+                     [] { throw ConversionError(QStringLiteral("no number")); });
 
     SpinWindow::tab();
     EXPECT_EQ(script.shown().size(), 1);
@@ -706,10 +735,10 @@ TEST(SpinFloatEdit, TabbingInSelectsAllUnlessAutoSelectIsOff)
 {
     for (bool autoSelect : {true, false}) {
         SCOPED_TRACE(autoSelect ? "AutoSelect on" : "AutoSelect off");
+        EventLog log; // outlives the window, whose fields report to it
         SpinWindow w;
         w.first->setText(QStringLiteral("123.5"));
         w.first->setAutoSelect(autoSelect);
-        EventLog log;
         log.watch(w.first, "first");
         ASSERT_TRUE(w.activate());
         w.before->setFocus();
@@ -726,16 +755,17 @@ TEST(SpinFloatEdit, ClickingInPlacesTheCaret)
     // Through the window, as the platform delivers it, and straight to the widget.
     for (bool throughWindow : {true, false}) {
         SCOPED_TRACE(throughWindow ? "through the window" : "to the widget");
+        EventLog log; // outlives the window, whose fields report to it
         SpinWindow w;
         w.first->setText(QStringLiteral("1234"));
-        EventLog log;
         log.watch(w.first, "first");
         ASSERT_TRUE(w.activate());
         w.before->setFocus();
 
         const QPoint inField(1, w.first->height() / 2);
         if (throughWindow)
-            QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.first->mapTo(&w.window, inField));
+            QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {},
+                              w.first->mapTo(&w.window, inField));
         else
             QTest::mouseClick(w.first, Qt::LeftButton, {}, inField);
         ASSERT_TRUE(w.first->hasFocus());
@@ -747,8 +777,8 @@ TEST(SpinFloatEdit, ClickingInPlacesTheCaret)
 
 TEST(SpinFloatEdit, AnotherWindowComingUpIsNotLeavingTheField)
 {
+    EventLog log; // outlives the window, whose fields report to it
     SpinWindow w;
-    EventLog log;
     log.watch(w.first, "first");
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
@@ -769,8 +799,8 @@ TEST(SpinFloatEdit, AnotherWindowComingUpIsNotLeavingTheField)
 
 TEST(SpinFloatEdit, ContextMenuComingUpIsNotLeavingTheField)
 {
+    EventLog log; // outlives the window, whose fields report to it
     SpinWindow w;
-    EventLog log;
     log.watch(w.first, "first");
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
@@ -784,10 +814,9 @@ TEST(SpinFloatEdit, FocusHandedOverWhileTheExitCheckRunsEntersAfterIt)
 {
     // A message box shown by the exit check closes and the platform re-activates the window,
     // which gives the field that is taking the focus a focus event in the middle of the check.
+    EventLog log; // outlives the window, whose fields report to it
     SpinWindow w;
-    EventLog log;
-    log.watch(w.first, "first");
-    log.watch(w.second, "second");
+    log.watch(w);
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first, [&] {
@@ -802,16 +831,62 @@ TEST(SpinFloatEdit, FocusHandedOverWhileTheExitCheckRunsEntersAfterIt)
               (std::vector<std::string>{"enter first", "exit first", "check done", "enter second"}));
 }
 
-TEST(SpinFloatEdit, ShowingTheWindowAgainEntersTheFieldAgain)
+TEST(SpinFloatEdit, CheckThatKeepsTheFocusHereEntersTheFieldAgain)
+{
+    // An owner may send the focus back to the field it is checking; the field is then entered
+    // anew, so that leaving it again runs the check again.
+    EventLog log; // outlives the window, whose fields report to it
+    bool keep = true;
+    SpinWindow w;
+    log.watch(w);
+    ASSERT_TRUE(w.activate());
+    w.first->setFocus();
+    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first, [&] {
+        if (std::exchange(keep, false))
+            w.first->setFocus();
+    });
+
+    SpinWindow::tab();
+    ASSERT_TRUE(w.first->hasFocus());
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"enter first", "exit first", "enter first"}));
+    SpinWindow::tab();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"enter first", "exit first", "enter first", "exit first",
+                                                     "enter second"}));
+}
+
+TEST(SpinFloatEdit, PressingAnArrowEntersWithoutSelecting)
 {
     SpinWindow w;
-    EventLog log;
+    w.first->setText(QStringLiteral("12"));
+    configure(*w.first, 0, 12, 1);
+    ASSERT_TRUE(w.activate());
+    w.before->setFocus();
+
+    // Through the window, so the platform's record of the held button is real.
+    TTimerSpeedButton *half = w.first->Button()->upButton();
+    const QPoint onHalf = half->mapTo(&w.window, half->rect().center());
+    QTest::mousePress(w.window.windowHandle(), Qt::LeftButton, {}, onHalf);
+    ASSERT_TRUE(w.first->hasFocus());
+    EXPECT_EQ(str(w.first->selectedText()), "");
+    QTest::mouseRelease(w.window.windowHandle(), Qt::LeftButton, {}, onHalf);
+    EXPECT_EQ(str(w.first->text()), "12");
+}
+
+TEST(SpinFloatEdit, ShowingTheWindowAgainEntersTheFieldAgain)
+{
+    EventLog log; // outlives the window, whose fields report to it
+    SpinWindow w;
     log.watch(w.first, "first");
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     w.window.hide();
+    // Offscreen keeps a hidden window as the focus window; another one taking over ends that.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
     ASSERT_TRUE(w.activate());
-    w.first->setFocus(); // the platform gives the focus back on its own; offscreen does not
     ASSERT_TRUE(w.first->hasFocus());
     EXPECT_EQ(log.entries, (std::vector<std::string>{"enter first", "enter first"}));
 }
@@ -921,8 +996,9 @@ TEST(SpinFloatEdit, TypingNeverRunsUnderTheArrows)
     edit->end(false);
     edit->grab(); // the line edit scrolls its text when it paints
     const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    EXPECT_LT(caret.right(), edit->Button()->x());
-    EXPECT_GT(caret.left(), 0);
+    // The rectangle reaches a few pixels either side of the caret line.
+    EXPECT_LT(caret.center().x(), edit->Button()->x());
+    EXPECT_GT(caret.center().x(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1087,8 +1163,8 @@ TEST(SpinFloatButton, FailingClickStopsTheRepeatBeforeItPassesOn)
 {
     HeldArrow h;
     TTimerSpeedButton *half = h.edit->Button()->upButton();
-    const auto failing =
-        QObject::connect(h.edit->Button(), &TSpinFloatButton::OnUpClick, h.edit, [] { throw std::runtime_error("step failed"); });
+    const auto failing = QObject::connect(h.edit->Button(), &TSpinFloatButton::OnUpClick, h.edit,
+                                          [] { throw std::runtime_error("step failed"); });
     QTest::mousePress(half, Qt::LeftButton);
     ASSERT_TRUE(half->AutoRepeatTimer()->isActive());
 
@@ -1144,6 +1220,19 @@ TEST(SpinFloatButton, PressThatRanAnotherFieldsModalCheckIsNotHeld)
     QCoreApplication::processEvents();
     QTest::mouseClick(half, Qt::LeftButton);
     EXPECT_EQ(str(w.second->text()), "11");
+}
+
+TEST(SpinFloatButton, DisablingTheFieldWhileHeldStopsTheRepeat)
+{
+    // A disabled button swallows its release, so the tick has to notice.
+    HeldArrow h;
+    TTimerSpeedButton *half = h.edit->Button()->upButton();
+    QTest::mousePress(half, Qt::LeftButton);
+    h.edit->setEnabled(false);
+    half->autoRepeatTick();
+    EXPECT_FALSE(half->AutoRepeatTimer()->isActive());
+    EXPECT_EQ(str(h.edit->text()), "10");
+    QTest::mouseRelease(half, Qt::LeftButton);
 }
 
 TEST(SpinFloatButton, HidingAHeldHalfStopsTheRepeat)
@@ -1217,6 +1306,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpinEditValues, ::testing::ValuesIn(kWholes), By
 
 TEST(SpinEdit, LeavingClampsAfterTheOwnersCheck)
 {
+    QString seenByOwner; // outlives the window, whose field reports to it
     QWidget window;
     auto *edit = new TSpinEdit(&window);
     edit->setGeometry(10, 10, 65, 24);
@@ -1228,7 +1318,6 @@ TEST(SpinEdit, LeavingClampsAfterTheOwnersCheck)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
     edit->setText(QStringLiteral("500"));
-    QString seenByOwner;
     QObject::connect(edit, &TSpinFloatEdit::OnExit, edit, [&] { seenByOwner = edit->text(); });
 
     other->setFocus();
