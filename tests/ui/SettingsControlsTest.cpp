@@ -279,3 +279,23 @@ TEST_F(MainWindowString, AConversionErrorEndsTheActionInTheErrorBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsWindowsLayout, SpinFieldsKeepTheirDesignSizeWithTheWindowsFont)
+{
+    ProgramFixture program;
+    program.createWindows();
+    program.showMain();
+    program.advanced->show();
+    for (TSpinFloatEdit *field : {static_cast<TSpinFloatEdit *>(program.main->edtRibbonLow),
+                                  static_cast<TSpinFloatEdit *>(program.main->edtHeatSetting),
+                                  static_cast<TSpinFloatEdit *>(program.advanced->edtRewindMax)}) {
+        EXPECT_EQ(field->size(), QSize(65, 22)) << field->objectName().toStdString();
+        EXPECT_EQ(field->Button()->geometry(), QRect(45, 0, 15, 17)) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(program.main->client->size(), QSize(TfrmMain::ClientWidth, TfrmMain::ClientHeight));
+    EXPECT_EQ(program.advanced->size(), QSize(TfrmAdvanced::ClientWidth, TfrmAdvanced::ClientHeight));
+}
+
+} // namespace
