@@ -7,6 +7,7 @@
 #include "storage/Ini.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
+#include "storage/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +20,8 @@ QString currentStatePath() { return ProgramDir() + QLatin1String(CurrentStateFil
 
 void TIni::LoadPortList() const
 {
-    auto *list = qobject_cast<QComboBox *>(control("cboPort", 2));
-    auto *reboot = qobject_cast<QCheckBox *>(control("cbxReboot", 2));
+    auto *list = qobject_cast<QComboBox *>(control("cboPort", int(SettingWindow::Warning)));
+    auto *reboot = qobject_cast<QCheckBox *>(control("cbxReboot", int(SettingWindow::Warning)));
     if (!list || !reboot)
         return;
 
@@ -56,7 +57,7 @@ void TIni::LoadPortList() const
 
 void TIni::SaveCurrentPort() const
 {
-    auto *list = qobject_cast<QComboBox *>(control("cboPort", 2));
+    auto *list = qobject_cast<QComboBox *>(control("cboPort", int(SettingWindow::Warning)));
     if (!list)
         return;
     ProfileFile::write(currentStatePath(), QStringLiteral("Current"), QStringLiteral("Port"), selectedText(list));

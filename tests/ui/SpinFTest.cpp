@@ -59,6 +59,15 @@ std::string localeName(bool comma)
     return comma ? "DecimalComma" : "DecimalPoint";
 }
 
+// Names a (case, locale) table entry after the case's description and the locale.
+struct ByCaseAndLocale {
+    template <typename Info>
+    std::string operator()(const Info &info) const
+    {
+        return caseName(std::get<0>(info.param).name) + localeName(std::get<1>(info.param));
+    }
+};
+
 class BeepCounter {
 public:
     int count() const { return alertBeepCount() - m_start; }
@@ -165,10 +174,7 @@ TEST_P(SpinFloatEditReading, TextThatIsNoNumberReadsAsMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditReading,
                          ::testing::Combine(::testing::ValuesIn(kReads), ::testing::Bool()),
-                         [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) +
-                                    localeName(std::get<1>(info.param));
-                         });
+                         ByCaseAndLocale());
 
 TEST(SpinFloatEdit, TheOtherSeparatorIsNoNumber)
 {
@@ -211,10 +217,7 @@ TEST_P(SpinFloatEditWriting, SetValueClampsAndWritesTheGeneralForm)
 
 INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditWriting,
                          ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::Bool()),
-                         [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) +
-                                    localeName(std::get<1>(info.param));
-                         });
+                         ByCaseAndLocale());
 
 TEST(SpinFloatEdit, WritingTheValueFiresTheChangeOnlyWhenTheTextChanges)
 {
@@ -277,10 +280,7 @@ TEST_P(SpinFloatEditStepping, StepsByTheIncrementWithinTheLimits)
 
 INSTANTIATE_TEST_SUITE_P(Table, SpinFloatEditStepping,
                          ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::Bool()),
-                         [](const auto &info) {
-                             return caseName(std::get<0>(info.param).name) +
-                                    localeName(std::get<1>(info.param));
-                         });
+                         ByCaseAndLocale());
 
 enum class Route { KeyUp, KeyDown, ClickUp, ClickDown };
 
