@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -54,8 +55,6 @@ void TfrmMain::createMenu()
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    // The menu's Ctrl+X wins over cutting text in the window's fields.
-    mnuExit->setShortcutContext(Qt::ApplicationShortcut);
     addAction(mnuExit);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -188,6 +187,10 @@ void TfrmMain::connectEvents()
     connect(mnuExit, &QAction::triggered, this, &TfrmMain::mnuExitClick);
     // Only the user's pick is a change of printer type; selections made by the program are not.
     connect(cboPrinterType, &QComboBox::activated, this, &TfrmMain::cboPrinterTypeChange);
+    // The menu's Ctrl+X wins over cutting text in this window's fields (only here: the other
+    // windows' fields cut as usual).
+    for (QLineEdit *field : client->findChildren<QLineEdit *>())
+        field->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, btnExit, &QPushButton::click);
 
@@ -208,6 +211,18 @@ void TfrmMain::connectEvents()
     for (QCheckBox *box : {cbxAlignLeadingEdge, cbxCutterFitted, cbxThermalTransfer, cbxLabelMode,
                            cbxLabelPresentSensor})
         connect(box, &QCheckBox::toggled, this, &TfrmMain::ChangedValue);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (QKeySequence(key->keyCombination()) == mnuExit->shortcut()) {
+            event->ignore(); // leave the key to the shortcut
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString TfrmMain::MMToSysUnits(const QString &text) { return ::MMToSysUnits(text); }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <sys/stat.h>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,28 @@ TEST(Startup, ExitAsksOnlyAfterAChange)
         m->mnuExit->trigger();
         EXPECT_EQ(script.shown(), QStringList{"message 124"});
         EXPECT_FALSE(m->isVisible());
+    }
+}
+
+TEST(Startup, CtrlXAndEscEndTheProgramFromTheMainWindowsFields)
+{
+    for (bool escape : {false, true}) {
+        ProgramFixture program;
+        program.writeProfile("a.VLT", "Alpha");
+        program.createWindows();
+        program.showMain();
+        TfrmMain *m = program.main.get();
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        m->edtHeatSetting->setFocus();
+        m->edtHeatSetting->selectAll();
+        m->SettingsChanged = true;
+        ModalScript script;
+        script.then(ModalScript::pressRight());
+        QTest::keyClick(m->edtHeatSetting, escape ? Qt::Key_Escape : Qt::Key_X,
+                        escape ? Qt::NoModifier : Qt::ControlModifier);
+        EXPECT_EQ(script.shown(), QStringList{"message 124"}) << (escape ? "Esc" : "Ctrl+X");
+        EXPECT_EQ(m->edtHeatSetting->text(), "100") << "nothing was cut";
     }
 }
 
