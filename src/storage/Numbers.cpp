@@ -99,8 +99,6 @@ double parseDecimal(const QString &text)
 
 std::optional<std::int32_t> tryParseInt(const QString &text) { return parseWhole<std::int32_t>(text); }
 
-std::optional<std::int64_t> tryParseInt64(const QString &text) { return parseWhole<std::int64_t>(text); }
-
 std::int32_t parseInt(const QString &text)
 {
     if (auto v = tryParseInt(text))

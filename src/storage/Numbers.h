@@ -21,9 +21,6 @@ double parseDecimal(const QString &text); // throws ConversionError
 std::optional<std::int32_t> tryParseInt(const QString &text);
 std::int32_t parseInt(const QString &text); // throws ConversionError
 
-// Same form, 64 bits (for values the printer takes as long whole numbers).
-std::optional<std::int64_t> tryParseInt64(const QString &text);
-
 // Nearest whole number, halves to the even neighbour.
 double roundHalfEven(double value);
 

@@ -14,8 +14,6 @@ ModalHandler &handler()
 
 void setModalHandler(ModalHandler h) { handler() = std::move(h); }
 
-bool hasModalHandler() { return bool(handler()); }
-
 int showModal(QDialog &dialog)
 {
     if (!handler())

@@ -13,7 +13,6 @@ int showModal(QDialog &dialog);
 // controls and closing it (a button click, done(), ...). A dialog left open is rejected.
 using ModalHandler = std::function<void(QDialog &)>;
 void setModalHandler(ModalHandler handler);
-bool hasModalHandler();
 
 // The program's error box for failures that end an action (conversion and file errors).
 void showErrorBox(const QString &message);
