@@ -1,10 +1,11 @@
 // Program entry: the application object, then the event loop until the main window closes.
 
-#include "ui/Application.h"
-#include "ui/Veltool.h"
+#include "ui/Program.h"
+
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    QApplication app(argc, argv);
     return runVeltool(app);
 }

@@ -98,3 +98,36 @@ QByteArray buildMainString(const MainSettingsSnapshot &s)
     out += CommandClose;
     return out;
 }
+
+MainSettingsSnapshot mainSnapshot(const ControlValues &c)
+{
+    MainSettingsSnapshot s;
+    s.sensorCode = c.selectedCode({"rbnUseDipSwitch", "rbnAutoDetect", "rbnMarkSensor", "rbnGapSensor"});
+    s.baud = c.text(QStringLiteral("cboBaud"));
+    s.parityIndex = c.index(QStringLiteral("cboParity"));
+    s.dataBitsIndex = c.index(QStringLiteral("cboDataBits"));
+    s.stopBitsIndex = c.index(QStringLiteral("cboStopBits"));
+    s.softDipEnabled = c.enabled(QStringLiteral("cbxSoftDIP"));
+    s.thermalTransfer = c.checked(QStringLiteral("cbxThermalTransfer"));
+    s.labelMode = c.checked(QStringLiteral("cbxLabelMode"));
+    s.labelPresentSensor = c.checked(QStringLiteral("cbxLabelPresentSensor"));
+    s.cutterEnabled = c.enabled(QStringLiteral("cbxCutterFitted"));
+    s.cutterTicked = c.checked(QStringLiteral("cbxCutterFitted"));
+    s.rewindHigh = c.text(QStringLiteral("edtRewindHigh"));
+    s.rewindFull = c.text(QStringLiteral("edtRewindFull"));
+    s.heatSetting = c.text(QStringLiteral("edtHeatSetting"));
+    s.ribbonLow = c.text(QStringLiteral("edtRibbonLow"));
+    s.ribbonOut = c.text(QStringLiteral("edtRibbonOut"));
+    s.alignLeadingEdge = c.checked(QStringLiteral("cbxAlignLeadingEdge"));
+    s.printSpeed = c.text(QStringLiteral("edtPrintSpeed"));
+    s.measurementCode = c.selectedCode(
+        {"rbnMeasureEveryError", "rbnMeasurePowerOn", "rbnRealignEveryError", "rbnMeasureErrorOnly", "rbnDontRealign"});
+    s.lpsThreshold = c.text(QStringLiteral("edtLPSthreshold"));
+    return s;
+}
+
+bool userBaudIsDefault(const ControlValues &c)
+{
+    return c.text(QStringLiteral("cboBaud")) == QLatin1String("9600") && c.index(QStringLiteral("cboParity")) == 0
+        && c.index(QStringLiteral("cboDataBits")) == 1 && c.index(QStringLiteral("cboStopBits")) == 0;
+}

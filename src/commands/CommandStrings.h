@@ -1,6 +1,8 @@
 #pragma once
 // The printer's parameter language: "%%XCCS00", then items ESC "#" value letter, closed by ESC "#w".
 
+#include "storage/ControlValues.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -43,3 +45,10 @@ struct MainSettingsSnapshot {
 };
 
 QByteArray buildMainString(const MainSettingsSnapshot &settings);
+
+// What the main string reads, taken from a picture of the main window's controls.
+MainSettingsSnapshot mainSnapshot(const ControlValues &controls);
+
+// Whether the printer's own serial framing (cboBaud, cboParity, cboDataBits, cboStopBits) is the one
+// the link always uses: 9600, "No", "8", "1". False when a list has nothing selected.
+bool userBaudIsDefault(const ControlValues &controls);

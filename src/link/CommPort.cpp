@@ -1,6 +1,7 @@
 #include "link/CommPort.h"
 
 #include "link/Devices.h"
+#include "link/PortNames.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 
@@ -55,7 +56,7 @@ int TCommPort::PortHandle() { return channel().PortHandle; }
 bool TCommPort::OpenPort(const QString &name)
 {
     ChannelState &state = channel();
-    state.PortIsCom = name.startsWith(QLatin1String("COM"), Qt::CaseSensitive);
+    state.PortIsCom = isSerialPortName(name);
     // A port still open from an earlier action would otherwise stay held for good.
     if (state.PortHandle != InvalidDevice)
         ClosePort();
@@ -90,6 +91,14 @@ bool TCommPort::ConfigurePort()
 
 bool TCommPort::IsComPort() const { return channel().PortIsCom; }
 
+bool TCommPort::isOpen() const { return channel().PortHandle != InvalidDevice; }
+
+void TCommPort::release() noexcept
+{
+    if (isOpen())
+        ClosePort();
+}
+
 bool TCommPort::SendString(const QByteArray &text)
 {
     const int fd = channel().PortHandle;
@@ -115,22 +124,30 @@ bool TCommPort::SetEventMask()
 
 bool TCommPort::PortExists(const QString &name) { return probeDevice(portDevicePath(name)); }
 
-void TCommPort::EnumeratePorts(const QString &iniPath)
+bool TCommPort::EnumeratePorts(ProfileFile &ini)
 {
-    ProfileFile ini(iniPath);
     const auto done = tryParseInt(ini.readString(PortsSection, EnumeratedKey, QString()));
     if (done && *done != 0)
-        return;
+        return false;
 
     if (!ini.sectionKeys(PortsSection).isEmpty())
         ini.eraseSection(PortsSection);
+    // One reading of the device map serves all eight probes.
+    const PortDeviceMap devices = PortDeviceMap::load();
     int n = 1;
     for (const char *kind : {"COM", "LPT"})
         for (int i = 1; i <= 4; ++i) {
             const QString name = QLatin1String(kind) + QString::number(i);
-            if (PortExists(name))
+            if (probeDevice(devices.devicePath(name)))
                 ini.writeString(PortsSection, QStringLiteral("Port%1").arg(n++), name);
         }
     ini.writeString(PortsSection, EnumeratedKey, QStringLiteral("1"));
-    ini.save();
+    return true;
+}
+
+void TCommPort::EnumeratePorts(const QString &iniPath)
+{
+    ProfileFile ini(iniPath);
+    if (EnumeratePorts(ini))
+        ini.save();
 }

@@ -1,11 +1,10 @@
 #include "link/Devices.h"
 
-#include "storage/ProfileFile.h"
-#include "storage/ProgramDir.h"
-
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <chrono>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -15,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -78,6 +78,46 @@ bool sysfsReportsNoUart(const QByteArray &nativePath)
     return ok && value == PORT_UNKNOWN;
 }
 
+// Whether another process has the same device open. Terminal programs seldom lock a port, so neither
+// flock nor the exclusive mode tells us they are there; the kernel's list of open descriptors does.
+// Processes of other users stay unseen unless we run as root.
+bool heldByAnotherProcess(const struct stat &node)
+{
+    if (!S_ISCHR(node.st_mode))
+        return false;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const pid_t self = ::getpid();
+    bool held = false;
+    while (!held) {
+        const dirent *process = ::readdir(proc);
+        if (!process)
+            break;
+        char *end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == self)
+            continue;
+        const std::string fdDir = "/proc/" + std::string(process->d_name) + "/fd";
+        DIR *fds = ::opendir(fdDir.c_str());
+        if (!fds)
+            continue;
+        while (const dirent *entry = ::readdir(fds)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            struct stat other {};
+            if (::stat((fdDir + '/' + entry->d_name).c_str(), &other) == 0 && S_ISCHR(other.st_mode)
+                && other.st_rdev == node.st_rdev) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return held;
+}
+
 int queuedOutput(int fd)
 {
     int queued = 0;
@@ -109,26 +149,6 @@ void drainOrDiscardOutput(int fd)
 
 } // namespace
 
-QString portDevicePath(const QString &portName)
-{
-    if (portName.size() != 4)
-        return {};
-    const QString kind = portName.left(3).toUpper();
-    const QChar digit = portName.at(3);
-    if ((kind != QLatin1String("COM") && kind != QLatin1String("LPT")) || digit < QLatin1Char('1')
-        || digit > QLatin1Char('4'))
-        return {};
-
-    const int index = digit.unicode() - '1';
-    const QString standard = kind == QLatin1String("COM") ? QStringLiteral("/dev/ttyS%1").arg(index)
-                                                          : QStringLiteral("/dev/lp%1").arg(index);
-    const QString path = ProfileFile::read(ProgramDir() + QLatin1String(CurrentStateFileName),
-                                           QLatin1String(PortDevicesSection), portName, standard);
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
-        return path;
-    return ProgramDir() + path; // never the working directory
-}
-
 int openDevice(const QString &path, int accessMode, int *error)
 {
     int reason = 0;
@@ -151,8 +171,13 @@ int openDevice(const QString &path, int accessMode, int *error)
             refused = EISDIR;
         else if (hasNoUart(fd))
             refused = ENODEV;
-        // flock rather than TIOCEXCL: it holds against root too and works for every kind of device.
+        // flock holds against root too and against every program that locks; the exclusive mode of a
+        // terminal keeps out every other opener that is not root, locking or not.
         else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            refused = errno;
+        else if (heldByAnotherProcess(node))
+            refused = EBUSY;
+        else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
             refused = errno;
         if (refused != 0) {
             ::close(fd);
@@ -171,6 +196,8 @@ bool closeDevice(int fd)
     if (fd < 0)
         return false;
     drainOrDiscardOutput(fd);
+    if (::isatty(fd))
+        ::ioctl(fd, TIOCNXCL);
     ::flock(fd, LOCK_UN);
     openDevices().erase(fd);
     return ::close(fd) == 0;

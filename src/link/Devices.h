@@ -9,9 +9,6 @@
 
 inline constexpr int InvalidDevice = -1;
 
-// The section of the current-state file that points port names at other device paths.
-inline constexpr const char *PortDevicesSection = "Port Devices";
-
 // Read and write time-outs of an open device in milliseconds, with the meaning a Windows port gives
 // them: a write may take writeTotalConstant + writeTotalPerByte * length. Only the write pair is
 // used here; the program never reads from a port.
@@ -44,18 +41,13 @@ struct DriverValues {
     DeviceTimeouts timeouts;
 };
 
-// The device path a port name stands for: "COMn" is /dev/ttyS<n-1> and "LPTn" is /dev/lp<n-1>
-// (n from 1 to 4, letters in any case), unless the current-state file's "Port Devices" section
-// names another path for that port. A relative path there is taken inside ProgramDir; an empty one
-// hides the port. Empty for every other name.
-QString portDevicePath(const QString &portName);
-
 // Opens the device at path for accessMode (O_RDWR or O_RDONLY), without becoming its controlling
 // process and without waiting for a carrier, and takes it for this program alone. A serial node
 // without a UART behind it counts as absent (ENODEV), a directory as no device (EISDIR). Returns
 // the descriptor, or InvalidDevice with the reason in *error: EWOULDBLOCK or EBUSY when another
-// program holds the device, EACCES when the user may not use it, ENOENT, ENODEV or ENXIO when
-// there is none.
+// program holds the device (locked, exclusive, or simply open in another process), EACCES when the
+// user may not use it, ENOENT, ENODEV or ENXIO when there is none. A terminal stays in exclusive
+// mode until closeDevice.
 int openDevice(const QString &path, int accessMode, int *error = nullptr);
 
 // Lets the line take what is still queued for as long as it keeps taking it, discards what is

@@ -1,64 +1,46 @@
-// TIni's operations on the output-port list: building it from the ports found, and storing the
-// port in use.
+#include "link/PortList.h"
 
-#include "commands/PrinterSettings.h"
 #include "link/CommPort.h"
+#include "link/PortNames.h"
 #include "storage/Errors.h"
-#include "storage/Ini.h"
 #include "storage/ProfileFile.h"
-#include "storage/ProgramDir.h"
-#include "storage/SettingsKeys.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QSignalBlocker>
-#include <optional>
-
-namespace {
-QString currentStatePath() { return ProgramDir() + QLatin1String(CurrentStateFileName); }
-} // namespace
-
-void TIni::LoadPortList() const
+PortListing listPorts(const ProfileFile &state)
 {
-    auto *list = qobject_cast<QComboBox *>(control("cboPort", int(SettingWindow::Warning)));
-    auto *reboot = qobject_cast<QCheckBox *>(control("cbxReboot", int(SettingWindow::Warning)));
-    if (!list || !reboot)
-        return;
-
-    std::optional<FileWriteError> enumerationFailed;
-    try {
-        TCommPort().EnumeratePorts(currentStatePath());
-    } catch (const FileWriteError &error) {
-        enumerationFailed = error;
-    }
-
-    const ProfileFile state(currentStatePath());
+    PortListing listing;
     const QString remembered = state.readString(QStringLiteral("Current"), QStringLiteral("Port"), QString());
-    {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        for (int n = 1; n <= 8; ++n) {
-            const QString port = state.readString(QStringLiteral("Ports"), QStringLiteral("Port%1").arg(n), QString());
-            if (port.isEmpty())
-                continue;
-            list->addItem(port);
-            if (port == remembered)
-                list->setCurrentIndex(list->count() - 1);
-        }
-        if (list->currentIndex() < 0 && list->count() > 0)
-            list->setCurrentIndex(0);
+    for (int n = 1; n <= 8; ++n) {
+        const QString port = state.readString(QStringLiteral("Ports"), QStringLiteral("Port%1").arg(n), QString());
+        if (port.isEmpty())
+            continue;
+        listing.ports << port;
+        if (port == remembered)
+            listing.selected = int(listing.ports.size()) - 1;
     }
-    // As on a change of port: a serial port starts without restart, anything else with it.
-    reboot->setChecked(!list->currentText().startsWith(QLatin1String("COM")));
-
-    if (enumerationFailed)
-        throw *enumerationFailed;
+    if (listing.selected < 0 && !listing.ports.isEmpty())
+        listing.selected = 0;
+    return listing;
 }
 
-void TIni::SaveCurrentPort() const
+bool restartWantedFor(const QString &port) { return !isSerialPortName(port); }
+
+PortListLoad loadPortListing(const QString &statePath)
 {
-    auto *list = qobject_cast<QComboBox *>(control("cboPort", int(SettingWindow::Warning)));
-    if (!list)
-        return;
-    ProfileFile::write(currentStatePath(), QStringLiteral("Current"), QStringLiteral("Port"), selectedText(list));
+    PortListLoad load;
+    ProfileFile state(statePath);
+    if (TCommPort().EnumeratePorts(state)) {
+        try {
+            state.save();
+        } catch (const FileWriteError &error) {
+            // The ports found are still offered; only remembering them failed.
+            load.saveError = error.message();
+        }
+    }
+    load.listing = listPorts(state);
+    return load;
+}
+
+void saveCurrentPort(const QString &statePath, const QString &port)
+{
+    ProfileFile::write(statePath, QStringLiteral("Current"), QStringLiteral("Port"), port);
 }

@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmAdvanced *frmAdvanced = nullptr;
-
 using namespace layout;
 
 TfrmAdvanced::TfrmAdvanced(QWidget *parent) : QDialog(parent)
@@ -19,13 +17,6 @@ TfrmAdvanced::TfrmAdvanced(QWidget *parent) : QDialog(parent)
     setUpWindow(this, "frmAdvanced", QStringLiteral("Advanced Printer Settings"), true);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
-    frmAdvanced = this;
-}
-
-TfrmAdvanced::~TfrmAdvanced()
-{
-    if (frmAdvanced == this)
-        frmAdvanced = nullptr;
 }
 
 void TfrmAdvanced::createControls()

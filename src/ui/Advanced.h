@@ -16,7 +16,6 @@ class TfrmAdvanced : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAdvanced(QWidget *parent = nullptr);
-    ~TfrmAdvanced() override;
 
     static constexpr int ClientWidth = 541;
     static constexpr int ClientHeight = 334;
@@ -65,4 +64,3 @@ private:
     void createControls();
 };
 
-extern TfrmAdvanced *frmAdvanced;

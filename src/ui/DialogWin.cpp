@@ -1,6 +1,6 @@
 #include "ui/DialogWin.h"
 
-#include "storage/Ini.h"
+#include "storage/TextCatalogue.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
 
@@ -82,7 +82,7 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
 
 int TfrmDialogWin::ShowDialog(int MessageNumber)
 {
-    const QString text = TIni::GetMessageText(MessageNumber);
+    const QString text = GetMessageText(MessageNumber);
     const DialogLayout layout = DialogLayout::forMessage(MessageNumber, int(text.size()));
     applyLayout(layout);
 

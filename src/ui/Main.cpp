@@ -1,14 +1,16 @@
 #include "ui/Main.h"
 
 #include "commands/CommandStrings.h"
-#include "commands/PrinterSettings.h"
+#include "ui/Advanced.h"
+#include "ui/Guard.h"
 #include "ui/Layout.h"
+#include "ui/MainState.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QFileDialog>
-#include <QShortcut>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -19,27 +21,74 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TfrmMain *frmMain = nullptr;
-
 using namespace layout;
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+namespace {
+const QString SettingsFileFilter = QStringLiteral("Configuration file (*.CFG)|*.CFG|Any file (*.*)|*.*");
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_state(std::make_unique<State>())
 {
     setUpWindow(this, "frmMain", QStringLiteral("Veltrane"), false);
     createMenu();
     createControls();
-    const QString filter = QStringLiteral("Configuration file (*.CFG)|*.CFG|Any file (*.*)|*.*");
-    OpenDialog1 = fileDialog(this, "OpenDialog1", false, filter, QStringLiteral("CFG"));
-    SaveDialog1 = fileDialog(this, "SaveDialog1", true, filter, QStringLiteral("CFG"), QStringLiteral("Noname"));
     connectEvents();
-    frmMain = this;
     FormCreate();
 }
 
-TfrmMain::~TfrmMain()
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning)
 {
-    if (frmMain == this)
-        frmMain = nullptr;
+    m_state->advanced = advanced;
+    m_state->warning = warning;
+    m_state->ini.reset();
+    m_state->bindings = std::make_unique<ControlBindings>(this, advanced, warning);
+    m_state->ini = std::make_unique<TIni>(*m_state->bindings);
+    warning->UserBaudIsDefault = [this] { return UserBaudIsDefault(); };
+}
+
+TIni &TfrmMain::Ini() const
+{
+    if (!m_state->ini)
+        qFatal("The main window was used before its windows were attached");
+    return *m_state->ini;
+}
+
+TfrmAdvanced *TfrmMain::advancedWindow() const { return m_state->advanced; }
+TfrmWarning *TfrmMain::warningWindow() const { return m_state->warning; }
+
+const std::array<TDefault, 21> &TfrmMain::PrinterTypeTable() const { return m_state->PrinterTypeTable; }
+const QString &TfrmMain::CurrentPrinterType() const { return m_state->CurrentPrinterType; }
+const QString &TfrmMain::CurrentPrinterTypeFile() const { return m_state->CurrentPrinterTypeFile; }
+bool TfrmMain::SettingsChanged() const { return m_state->SettingsChanged; }
+void TfrmMain::setSettingsChanged(bool changed) { m_state->SettingsChanged = changed; }
+void TfrmMain::ChangedValue() { m_state->SettingsChanged = true; }
+const QString &TfrmMain::OpenedSettingsFile() const { return m_state->OpenedSettingsFile; }
+bool TfrmMain::OpenedFilePending() const { return m_state->OpenedFilePending; }
+const QString &TfrmMain::HelpFilePath() const { return m_state->HelpFilePath; }
+const QString &TfrmMain::TestPrintText() const { return m_state->TestPrintText; }
+const QString &TfrmMain::BaseCaption() const { return m_state->BaseCaption; }
+
+QFileDialog *TfrmMain::OpenDialog1()
+{
+    if (!m_state->openDialog) {
+        m_state->openDialog = fileDialog(this, "OpenDialog1", false, SettingsFileFilter, QStringLiteral("CFG"));
+        if (!m_state->dialogDirectory.isEmpty())
+            m_state->openDialog->setDirectory(m_state->dialogDirectory);
+    }
+    return m_state->openDialog;
+}
+
+QFileDialog *TfrmMain::SaveDialog1()
+{
+    if (!m_state->saveDialog) {
+        m_state->saveDialog =
+            fileDialog(this, "SaveDialog1", true, SettingsFileFilter, QStringLiteral("CFG"), QStringLiteral("Noname"));
+        if (!m_state->dialogDirectory.isEmpty())
+            m_state->saveDialog->setDirectory(m_state->dialogDirectory);
+    }
+    return m_state->saveDialog;
 }
 
 void TfrmMain::createMenu()
@@ -178,21 +227,21 @@ void TfrmMain::createControls()
 
 void TfrmMain::connectEvents()
 {
-    connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
-    connect(mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
-    connect(mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
-    connect(btnReset, &QPushButton::clicked, this, &TfrmMain::btnResetClick);
-    connect(btnExit, &QPushButton::clicked, this, &TfrmMain::btnExitClick);
-    connect(mnuExit, &QAction::triggered, this, &TfrmMain::mnuExitClick);
+    onAction(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
+    onAction(mnuOpen, &QAction::triggered, this, [this] { mnuOpenClick(); });
+    onAction(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    onAction(mnuSave, &QAction::triggered, this, [this] { mnuSaveClick(); });
+    onAction(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
+    onAction(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    onAction(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     // Only the user's pick is a change of printer type; selections made by the program are not.
-    connect(cboPrinterType, &QComboBox::activated, this, &TfrmMain::cboPrinterTypeChange);
+    onAction(cboPrinterType, &QComboBox::activated, this, [this] { cboPrinterTypeChange(); });
     // The menu's Ctrl+X wins over cutting text in this window's fields (only here: the other
-    // windows' fields cut as usual).
-    for (QLineEdit *field : client->findChildren<QLineEdit *>())
-        field->installEventFilter(this);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, btnExit, &QPushButton::click);
+    // windows' fields cut as usual), and Esc presses Exit wherever the focus is, unless a list is
+    // open: the list's own pop-up takes that Esc to close itself.
+    for (QWidget *control : client->findChildren<QWidget *>())
+        if (control->window() == this)
+            control->installEventFilter(this);
 
     // Every edit, by the user or by loading, marks the settings as changed; lists only when the
     // user picks an entry.
@@ -213,66 +262,46 @@ void TfrmMain::connectEvents()
         connect(box, &QCheckBox::toggled, this, &TfrmMain::ChangedValue);
 }
 
+namespace {
+bool isPlainEscape(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+} // namespace
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (QKeySequence(key->keyCombination()) == mnuExit->shortcut()) {
             event->ignore(); // leave the key to the shortcut
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress && isPlainEscape(*static_cast<QKeyEvent *>(event))) {
+        btnExit->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEscape(*event)) {
+        btnExit->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 QString TfrmMain::MMToSysUnits(const QString &text) { return ::MMToSysUnits(text); }
 
 bool TfrmMain::UserBaudIsDefault() const
 {
-    return selectedText(cboBaud) == QLatin1String("9600") && cboParity->currentIndex() == 0
-        && cboDataBits->currentIndex() == 1 && cboStopBits->currentIndex() == 0;
+    return userBaudIsDefault(m_state->bindings->snapshot(SettingWindow::Main));
 }
 
-MainSettingsSnapshot TfrmMain::mainSettings() const
+QByteArray TfrmMain::GetOutputStringMain() const
 {
-    MainSettingsSnapshot s;
-    if (rbnUseDipSwitch->isChecked())
-        s.sensorCode = 0;
-    else if (rbnAutoDetect->isChecked())
-        s.sensorCode = 1;
-    else if (rbnMarkSensor->isChecked())
-        s.sensorCode = 2;
-    else if (rbnGapSensor->isChecked())
-        s.sensorCode = 6;
-    s.baud = selectedText(cboBaud);
-    s.parityIndex = cboParity->currentIndex();
-    s.dataBitsIndex = cboDataBits->currentIndex();
-    s.stopBitsIndex = cboStopBits->currentIndex();
-    s.softDipEnabled = ownEnabled(cbxSoftDIP);
-    s.thermalTransfer = cbxThermalTransfer->isChecked();
-    s.labelMode = cbxLabelMode->isChecked();
-    s.labelPresentSensor = cbxLabelPresentSensor->isChecked();
-    s.cutterEnabled = ownEnabled(cbxCutterFitted);
-    s.cutterTicked = cbxCutterFitted->isChecked();
-    s.rewindHigh = edtRewindHigh->text();
-    s.rewindFull = edtRewindFull->text();
-    s.heatSetting = edtHeatSetting->text();
-    s.ribbonLow = edtRibbonLow->text();
-    s.ribbonOut = edtRibbonOut->text();
-    s.alignLeadingEdge = cbxAlignLeadingEdge->isChecked();
-    s.printSpeed = edtPrintSpeed->text();
-    if (rbnMeasureEveryError->isChecked())
-        s.measurementCode = 42;
-    else if (rbnMeasurePowerOn->isChecked())
-        s.measurementCode = 41;
-    else if (rbnRealignEveryError->isChecked())
-        s.measurementCode = 25;
-    else if (rbnMeasureErrorOnly->isChecked())
-        s.measurementCode = 10;
-    else if (rbnDontRealign->isChecked())
-        s.measurementCode = 0;
-    s.lpsThreshold = edtLPSthreshold->text();
-    return s;
+    return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
 }
-
-QByteArray TfrmMain::GetOutputStringMain() const { return buildMainString(mainSettings()); }

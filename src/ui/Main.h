@@ -1,12 +1,12 @@
 #pragma once
 // TfrmMain: the main window, holder of the main settings and of the program-wide state.
 
-#include "storage/Ini.h"
 #include "storage/PrinterTypes.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -19,7 +19,11 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class ControlBindings;
 class ProfileFile;
+class TIni;
+class TfrmAdvanced;
+class TfrmWarning;
 class TSpinEdit;
 class TSpinFloatEdit;
 struct MainSettingsSnapshot;
@@ -32,6 +36,13 @@ public:
 
     static constexpr int ClientWidth = 533;
     static constexpr int ClientHeight = 438;
+
+    // The windows whose controls hold the rest of the settings, once they exist: from here on the
+    // main window's operations reach every settings control through one binding table.
+    void attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning);
+    TIni &Ini() const;
+    TfrmAdvanced *advancedWindow() const;
+    TfrmWarning *warningWindow() const;
 
     // Messages by number, through the program's one message dialog.
     int MessDialog(int MessageNumber);
@@ -54,7 +65,6 @@ public:
     void OpenPrinterType(const QString &path);
     void SavePrinterIni();
     void OpenPrinterIni();
-    QString currentStatePath() const;
     QString currentProfilePath() const;
 
     // Start and end.
@@ -63,28 +73,28 @@ public:
     bool FormCloseQuery();
     void btnExitClick();
     void mnuExitClick() { btnExitClick(); }
-    void ChangedValue() { SettingsChanged = true; }
+    void ChangedValue();
 
-    // Program-wide state.
-    TIni Ini;
-    std::array<TDefault, 21> PrinterTypeTable;
-    QString CurrentPrinterType;
-    QString CurrentPrinterTypeFile;
-    bool SettingsChanged = false;
-    QString OpenedSettingsFile;
-    bool OpenedFilePending = false;
-    bool FirstShow = true;
-    QString HelpFilePath;
-    QString TestPrintText = QStringLiteral("ABC abc 123");
-    QString BaseCaption = QStringLiteral("Veltrane");
-    QString TextFile;
-    QString CurrentStateFile;
+    // Program-wide state, reached through the operations that use it.
+    const std::array<TDefault, 21> &PrinterTypeTable() const;
+    const QString &CurrentPrinterType() const;
+    const QString &CurrentPrinterTypeFile() const;
+    bool SettingsChanged() const;
+    void setSettingsChanged(bool changed);
+    const QString &OpenedSettingsFile() const;
+    bool OpenedFilePending() const;
+    const QString &HelpFilePath() const;
+    const QString &TestPrintText() const;
+    const QString &BaseCaption() const;
 
     // Command strings.
     static QString MMToSysUnits(const QString &text);
     bool UserBaudIsDefault() const;
     QByteArray GetOutputStringMain() const;
-    MainSettingsSnapshot mainSettings() const;
+
+    // The settings file dialogs, made when first needed rather than at start.
+    QFileDialog *OpenDialog1();
+    QFileDialog *SaveDialog1();
 
     // Controls, named as the window's own.
     QWidget *client = nullptr;
@@ -125,11 +135,10 @@ public:
     TSpinEdit *edtLPSthreshold = nullptr;
     QPushButton *btnCalibrate = nullptr, *btnSelfTest = nullptr, *btnPrintTest = nullptr, *btnAdvanced = nullptr,
                 *btnReset = nullptr, *btnApply = nullptr, *btnExit = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -138,7 +147,8 @@ private:
     void createMenu();
     void connectEvents();
     void setCaptionForFile(const QString &path);
-};
+    void readSettingsGroups(const QString &path, std::initializer_list<const char *> groups);
 
-// The one main window of the running program (null while none exists).
-extern TfrmMain *frmMain;
+    struct State;
+    std::unique_ptr<State> m_state;
+};

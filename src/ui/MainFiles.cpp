@@ -2,7 +2,7 @@
 
 #include "storage/ProfileFile.h"
 #include "ui/DialogWin.h"
-#include "ui/Main.h"
+#include "ui/MainState.h"
 #include "ui/Modal.h"
 
 #include <QComboBox>
@@ -11,64 +11,57 @@
 
 int TfrmMain::MessDialog(int MessageNumber) { return ::MessDialog(MessageNumber); }
 
-void TfrmMain::SaveINI(const QString &path)
-{
-    Ini.SectionName = CurrentPrinterType;
-    Ini.WriteSettings(path);
-}
+void TfrmMain::SaveINI(const QString &path) { Ini().WriteSettings(path, m_state->CurrentPrinterType); }
 
 void TfrmMain::OpenINI(const QString &path, const QString &group)
 {
-    Ini.SectionName = CurrentPrinterType;
-    Ini.ReadSettings(path, group);
+    Ini().ReadSettings(path, m_state->CurrentPrinterType, group);
 }
 
 void TfrmMain::setCaptionForFile(const QString &path)
 {
-    setWindowTitle(BaseCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    setWindowTitle(m_state->BaseCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
 }
 
 void TfrmMain::btnOpenClick()
 {
     // Whatever happens below, the settings count as changed afterwards.
     struct MarkChanged {
-        TfrmMain *window;
-        ~MarkChanged() { window->SettingsChanged = true; }
-    } markChanged{this};
+        State &state;
+        ~MarkChanged() { state.SettingsChanged = true; }
+    } markChanged{*m_state};
 
-    if (showModal(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    QFileDialog *dialog = OpenDialog1();
+    if (showModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
+    const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
         MessDialog(2);
         return;
     }
     OpenPrinterType(path);
-    OpenINI(path, QStringLiteral("Main"));
-    OpenINI(path, QStringLiteral("Advanced"));
-    OpenINI(path, QStringLiteral("Warning"));
+    readSettingsGroups(path, {"Main", "Advanced", "Warning"});
     setCaptionForFile(path);
-    Ini.SectionName = CurrentPrinterType;
-    Ini.ReadHeadSettings(path);
-    OpenedSettingsFile = path;
-    OpenedFilePending = true;
+    Ini().ReadHeadSettings(path, m_state->CurrentPrinterType);
+    m_state->OpenedSettingsFile = path;
+    m_state->OpenedFilePending = true;
 }
 
 void TfrmMain::btnSaveClick()
 {
-    if (showModal(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+    QFileDialog *dialog = SaveDialog1();
+    if (showModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = QFileInfo(SaveDialog1->selectedFiles().constFirst()).absoluteFilePath();
+    const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
     if (QFileInfo::exists(path) && MessDialog(101) != 1)
         return;
     // The new file replaces the old one only once it is complete: a failed write leaves the old
     // file as it was.
     ProfileFile file(path, ProfileFile::Start::Empty);
-    Ini.SectionName = CurrentPrinterType;
-    Ini.WriteSettings(file);
+    Ini().WriteSettings(file, m_state->CurrentPrinterType);
     SavePrinterType(file);
     file.save();
-    SaveDialog1->selectFile(QFileInfo(path).fileName());
+    dialog->selectFile(QFileInfo(path).fileName());
     setCaptionForFile(path);
 }
 
@@ -76,7 +69,6 @@ void TfrmMain::btnResetClick()
 {
     if (MessDialog(105) != 1)
         return;
-    OpenINI(currentProfilePath(), QStringLiteral("Main"));
-    OpenINI(currentProfilePath(), QStringLiteral("Warning"));
-    SettingsChanged = true;
+    readSettingsGroups(currentProfilePath(), {"Main", "Warning"});
+    m_state->SettingsChanged = true;
 }

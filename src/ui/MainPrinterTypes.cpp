@@ -1,24 +1,25 @@
 // The main window's printer types: the profile list and the current state.
 
+#include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
-#include "ui/Main.h"
+#include "ui/MainState.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <algorithm>
 
-QString TfrmMain::currentStatePath() const { return ProgramDir() + CurrentStateFile; }
-
-QString TfrmMain::currentProfilePath() const { return ProgramDir() + CurrentPrinterTypeFile; }
+QString TfrmMain::currentProfilePath() const { return ProgramDir() + m_state->CurrentPrinterTypeFile; }
 
 void TfrmMain::GetVLTFiles()
 {
     std::vector<TDefault> found = findPrinterTypes(ProgramDir());
     // The table holds 21 entries; further profiles are not offered.
-    if (found.size() > PrinterTypeTable.size())
-        found.resize(PrinterTypeTable.size());
+    auto &table = m_state->PrinterTypeTable;
+    if (found.size() > table.size())
+        found.resize(table.size());
 
     const QSignalBlocker quiet(cboPrinterType);
     cboPrinterType->clear();
@@ -27,8 +28,8 @@ void TfrmMain::GetVLTFiles()
         MessDialog(27);
     }
     QStringList names;
-    for (std::size_t k = 0; k < PrinterTypeTable.size(); ++k) {
-        PrinterTypeTable[k] = k < found.size() ? found[k] : TDefault{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        table[k] = k < found.size() ? found[k] : TDefault{};
         if (k < found.size())
             names << found[k].TypeName;
     }
@@ -44,25 +45,24 @@ void TfrmMain::GetVLTFiles()
 void TfrmMain::matchPrinterType()
 {
     const QString text = cboPrinterType->currentText();
-    for (const TDefault &entry : PrinterTypeTable)
+    for (const TDefault &entry : m_state->PrinterTypeTable)
         if (entry.TypeName == text) {
-            CurrentPrinterType = entry.TypeName;
-            CurrentPrinterTypeFile = entry.FileName;
+            m_state->CurrentPrinterType = entry.TypeName;
+            m_state->CurrentPrinterTypeFile = entry.FileName;
         }
 }
 
 void TfrmMain::cboPrinterTypeChange()
 {
     matchPrinterType();
+    const QString statePath = currentStatePath();
     QString source = currentProfilePath();
-    if (QFileInfo::exists(currentStatePath())
-        && ProfileFile::read(currentStatePath(), CurrentPrinterType, QStringLiteral("Baud"), QStringLiteral("9999"))
+    if (QFileInfo::exists(statePath)
+        && ProfileFile::read(statePath, m_state->CurrentPrinterType, QStringLiteral("Baud"), QStringLiteral("9999"))
                != QLatin1String("9999"))
-        source = currentStatePath();
-    OpenINI(source, QStringLiteral("Main"));
-    OpenINI(source, QStringLiteral("Advanced"));
-    OpenINI(source, QStringLiteral("Warning"));
-    SettingsChanged = true;
+        source = statePath;
+    readSettingsGroups(source, {"Main", "Advanced", "Warning"});
+    m_state->SettingsChanged = true;
 }
 
 void TfrmMain::SavePrinterType(ProfileFile &file)
@@ -82,7 +82,7 @@ void TfrmMain::OpenPrinterType(const QString &path)
     QString name = QStringLiteral("None");
     if (QFileInfo::exists(path))
         name = ProfileFile::read(path, QStringLiteral("Current"), QStringLiteral("Printer Type"), name);
-    TIni::SelectComboItem(cboPrinterType, name);
+    selectComboItem(cboPrinterType, name);
     matchPrinterType();
 }
 

@@ -1,10 +1,13 @@
 // The main window's start and end: creation, first showing, and the close question.
 
+#include "storage/CurrentState.h"
 #include "storage/Errors.h"
+#include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/Advanced.h"
+#include "ui/Guard.h"
 #include "ui/Layout.h"
-#include "ui/Main.h"
+#include "ui/MainState.h"
 #include "ui/Modal.h"
 
 #include <QCloseEvent>
@@ -16,9 +19,7 @@
 
 void TfrmMain::FormCreate()
 {
-    FirstShow = true;
-    TextFile = QLatin1String(TextFileName);
-    CurrentStateFile = QLatin1String(CurrentStateFileName);
+    m_state->FirstShow = true;
     GetVLTFiles();
 }
 
@@ -26,44 +27,50 @@ void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        runAction([this] { FormShow(); });
+}
+
+void TfrmMain::readSettingsGroups(const QString &path, std::initializer_list<const char *> groups)
+{
+    // One reading of the file serves every group.
+    const ProfileFile file(path);
+    for (const char *group : groups)
+        Ini().ReadSettings(file, m_state->CurrentPrinterType, QLatin1String(group));
 }
 
 void TfrmMain::FormShow()
 {
-    if (FirstShow) {
+    if (m_state->FirstShow) {
         OpenPrinterIni();
-        FirstShow = false;
+        m_state->FirstShow = false;
     }
+    const QString statePath = currentStatePath();
     QString source = currentProfilePath();
-    if (QFileInfo::exists(currentStatePath()) && TIni::HasSettingsSection(currentStatePath(), CurrentPrinterType))
-        source = currentStatePath();
-    OpenINI(source, QStringLiteral("Main"));
-    OpenINI(source, QStringLiteral("Advanced"));
-    OpenINI(source, QStringLiteral("Warning"));
-    SettingsChanged = false;
-    if (frmAdvanced)
-        frmAdvanced->AdvancedChanged = false;
-    OpenDialog1->setDirectory(ProgramDir());
-    SaveDialog1->setDirectory(ProgramDir());
+    if (QFileInfo::exists(statePath) && TIni::HasSettingsSection(statePath, m_state->CurrentPrinterType))
+        source = statePath;
+    readSettingsGroups(source, {"Main", "Advanced", "Warning"});
+    m_state->SettingsChanged = false;
+    if (m_state->advanced)
+        m_state->advanced->AdvancedChanged = false;
+    m_state->dialogDirectory = ProgramDir();
+    for (QFileDialog *dialog : {m_state->openDialog, m_state->saveDialog})
+        if (dialog)
+            dialog->setDirectory(m_state->dialogDirectory);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
-    OpenedFilePending = false;
-    try {
-        Ini.LoadPortList();
-    } catch (const FileWriteError &error) {
-        // The list is built all the same; the user learns that the ports could not be recorded.
-        showErrorBox(error.message());
-    }
-    HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
+    m_state->OpenedFilePending = false;
+    // The list is built all the same; the user learns that the ports could not be recorded.
+    if (const auto failure = Ini().LoadPortList())
+        showErrorBox(*failure);
+    m_state->HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
 }
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (SettingsChanged && MessDialog(124) != 1)
+    if (m_state->SettingsChanged && MessDialog(124) != 1)
         return false;
     try {
-        Ini.SaveCurrentPort();
+        Ini().SaveCurrentPort();
     } catch (const FileWriteError &error) {
         // Say so, but do not keep the user from ending the program over the port it remembers.
         showErrorBox(error.message());
@@ -73,7 +80,9 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    bool allowed = false;
+    runAction([&] { allowed = FormCloseQuery(); });
+    if (allowed)
         event->accept();
     else
         event->ignore();

@@ -2,6 +2,7 @@
 
 #include "storage/Numbers.h"
 #include "ui/Beep.h"
+#include "ui/Guard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -463,12 +464,18 @@ void TSpinFloatEdit::focusOutEvent(QFocusEvent *event)
     m_entered = false;
 
     QPointer<TSpinFloatEdit> self(this);
+    const int failuresBefore = failedActionCount();
     {
         ExitScope scope;
         emit OnExit();
     }
     if (!self)
         return;
+    // An owner's check that ended in the error box ends the exit there, as a failure would.
+    if (failedActionCount() != failuresBefore) {
+        enterFocusedEdit();
+        return;
+    }
     // The owner's check has had its say; a text that is no number reads as MinValue and stays.
     const double value = Value();
     const double clamped = ClampValue(value);

@@ -2,6 +2,7 @@
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/Devices.h"
+#include "link/PortNames.h"
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
 
@@ -29,12 +30,7 @@
 namespace {
 
 // Names a table case in test listings instead of dumping its bytes.
-template <typename Case>
-    requires requires(const Case &c) { c.name; }
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 const char *const AllPortNames[] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "LPT4"};
 

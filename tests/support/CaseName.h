@@ -2,6 +2,7 @@
 // Readable names for table-driven test cases: the case's description with only letters and digits.
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 inline std::string caseName(const char *description)
@@ -24,3 +25,14 @@ struct ByCaseName {
     template <typename Info>
     std::string operator()(const Info &info) const { return caseName(info.param.name); }
 };
+
+// Prints a table case by its name in test reports. A test file brings it into the namespace of its
+// case structs (`using testcases::PrintTo;`), where GoogleTest's printer looks for it.
+namespace testcases {
+template <typename Case>
+    requires requires(const Case &c) { std::string(c.name); }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+} // namespace testcases

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 ModalScript::ModalScript()
 {
     setModalHandler([this](QDialog &dialog) {
         m_shown << describe(dialog);
         if (m_answers.empty()) {
+            ADD_FAILURE() << "A window nobody expected was shown: " << describe(dialog).toStdString();
             dialog.done(QDialog::Rejected);
             return;
         }
@@ -20,11 +22,18 @@ ModalScript::ModalScript()
     });
 }
 
-ModalScript::~ModalScript() { setModalHandler(rejectUnexpectedWindows); }
-
-void ModalScript::rejectUnexpectedWindows(QDialog &dialog)
+ModalScript::~ModalScript()
 {
-    // A test that shows a window it did not expect must not hang in a modal loop.
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " answer(s) left unused; windows shown: "
+                      << m_shown.join(QStringLiteral(", ")).toStdString();
+    setModalHandler(failUnexpectedWindows);
+}
+
+void ModalScript::failUnexpectedWindows(QDialog &dialog)
+{
+    // A window the test did not script fails the test, and must not hang it in a modal loop.
+    ADD_FAILURE() << "A window was shown without a script: " << describe(dialog).toStdString();
     dialog.done(QDialog::Rejected);
 }
 
@@ -74,4 +83,9 @@ ModalScript::Answer ModalScript::pressRight()
 ModalScript::Answer ModalScript::accept()
 {
     return [](QDialog &dialog) { dialog.accept(); };
+}
+
+ModalScript::Answer ModalScript::reject()
+{
+    return [](QDialog &dialog) { dialog.reject(); };
 }

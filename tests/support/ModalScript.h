@@ -13,7 +13,8 @@ public:
     ModalScript();
     ~ModalScript();
 
-    // The next window shown gets this answer. A window with no answer queued is rejected.
+    // The next window shown gets this answer. A window with no answer queued fails the test (and is
+    // rejected), and so do answers still queued when the script ends.
     ModalScript &then(Answer answer);
 
     // What was shown, in order: "message 22" for a message, else the window's objectName.
@@ -28,9 +29,10 @@ public:
     static Answer pressLeft();
     static Answer pressRight();
     static Answer accept();
+    static Answer reject();
 
-    // The handler in force when no script is: every window is rejected at once.
-    static void rejectUnexpectedWindows(QDialog &dialog);
+    // The handler in force when no script is: every window fails the test and is rejected at once.
+    static void failUnexpectedWindows(QDialog &dialog);
 
 private:
     std::deque<Answer> m_answers;

@@ -1,25 +1,20 @@
 #include "ProgramFixture.h"
 
-#include "link/Warning.h"
 #include "ui/Advanced.h"
 #include "ui/Main.h"
+#include "ui/Warning.h"
 
 ProgramFixture::ProgramFixture() = default;
 
-ProgramFixture::~ProgramFixture()
-{
-    warning.reset();
-    advanced.reset();
-    main.reset();
-}
+// The windows go before the program directory does.
+ProgramFixture::~ProgramFixture() { windows = ProgramWindows(); }
 
 void ProgramFixture::createWindows()
 {
-    main = std::make_unique<TfrmMain>();
-    advanced = std::make_unique<TfrmAdvanced>();
-    warning = std::make_unique<TfrmWarning>();
-    main->Ini.attach(main.get(), advanced.get(), warning.get());
-    warning->UserBaudIsDefault = [this] { return main->UserBaudIsDefault(); };
+    windows = createProgramWindows();
+    main = windows.main.get();
+    advanced = windows.advanced;
+    warning = windows.warning;
 }
 
 void ProgramFixture::showMain() { main->show(); }

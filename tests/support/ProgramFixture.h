@@ -3,6 +3,7 @@
 
 #include "ModalScript.h"
 #include "TempProgramDir.h"
+#include "ui/Program.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,12 +19,13 @@ public:
     ~ProgramFixture();
 
     TempProgramDir dir;
-    std::unique_ptr<TfrmMain> main;
-    std::unique_ptr<TfrmAdvanced> advanced;
-    std::unique_ptr<TfrmWarning> warning;
+    ProgramWindows windows;
+    TfrmMain *main = nullptr;
+    TfrmAdvanced *advanced = nullptr;
+    TfrmWarning *warning = nullptr;
 
-    // Main, advanced and output-port windows, in that order; the main window's creation lists the
-    // profiles already written to the directory.
+    // The program's own set-up of its windows; the main window's creation lists the profiles
+    // already written to the directory.
     void createWindows();
     // Shows the main window as the program starts (first showing).
     void showMain();

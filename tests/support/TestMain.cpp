@@ -1,9 +1,9 @@
 // Test entry: a real application object (offscreen platform, set by CTest) around GoogleTest.
 
 #include "ModalScript.h"
-#include "ui/Application.h"
 #include "ui/Modal.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ int main(int argc, char **argv)
             ::testing::InitGoogleTest(&argc, argv);
             return RUN_ALL_TESTS();
         }
-    TApplication app(argc, argv);
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    setModalHandler(ModalScript::rejectUnexpectedWindows);
+    setModalHandler(ModalScript::failUnexpectedWindows);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

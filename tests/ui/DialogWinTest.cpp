@@ -17,15 +17,7 @@
 namespace {
 
 // Failures name the table row rather than dump its bytes.
-template <typename Case>
-requires requires(const Case &c)
-{
-    std::string(c.name);
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 TfrmDialogWin &asDialogWin(QDialog &d)
 {

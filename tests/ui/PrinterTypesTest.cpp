@@ -27,19 +27,19 @@ TEST(PrinterTypes, ListIsSortedTableKeepsSearchOrder)
     program.writeProfile("a.VLT", "A");
     program.writeProfile("c.VLT", "C");
     program.createWindows();
-    TfrmMain *m = program.main.get();
+    TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"A", "B", "C"}));
     EXPECT_EQ(m->cboPrinterType->currentText(), "A");
-    EXPECT_TRUE(m->CurrentPrinterType.isEmpty()) << "set only at the first showing";
+    EXPECT_TRUE(m->CurrentPrinterType().isEmpty()) << "set only at the first showing";
     const std::vector<TDefault> found = findPrinterTypes(program.dir.dir());
     ASSERT_EQ(found.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(m->PrinterTypeTable[k].TypeName, found[k].TypeName);
-        EXPECT_EQ(m->PrinterTypeTable[k].FileName, found[k].FileName);
+        EXPECT_EQ(m->PrinterTypeTable()[k].TypeName, found[k].TypeName);
+        EXPECT_EQ(m->PrinterTypeTable()[k].FileName, found[k].FileName);
     }
     for (std::size_t k = 3; k < 21; ++k) {
-        EXPECT_EQ(m->PrinterTypeTable[k].TypeName, "None");
-        EXPECT_EQ(m->PrinterTypeTable[k].FileName, "None");
+        EXPECT_EQ(m->PrinterTypeTable()[k].TypeName, "None");
+        EXPECT_EQ(m->PrinterTypeTable()[k].FileName, "None");
     }
 }
 
@@ -53,10 +53,10 @@ TEST(PrinterTypes, NoProfileListsNoneAndSaysSo)
     program.createWindows();
     EXPECT_EQ(script.shown(), QStringList{"message 27"});
     EXPECT_EQ(entries(program.main->cboPrinterType), QStringList{"None"});
-    for (const TDefault &entry : program.main->PrinterTypeTable)
+    for (const TDefault &entry : program.main->PrinterTypeTable())
         EXPECT_EQ(entry.FileName, "None");
     program.showMain();
-    EXPECT_EQ(program.main->CurrentPrinterType, "None");
+    EXPECT_EQ(program.main->CurrentPrinterType(), "None");
     EXPECT_EQ(program.main->cboBaud->currentText(), "9600") << "read defaults";
 }
 
@@ -67,7 +67,7 @@ TEST(PrinterTypes, OnlyTwentyOneProfilesAreOffered)
         program.writeProfile(QStringLiteral("p%1.VLT").arg(i), QStringLiteral("Type %1").arg(i, 2, 10, QChar(u'0')).toLatin1().constData());
     program.createWindows();
     EXPECT_EQ(program.main->cboPrinterType->count(), 21);
-    for (const TDefault &entry : program.main->PrinterTypeTable)
+    for (const TDefault &entry : program.main->PrinterTypeTable())
         EXPECT_NE(entry.FileName, "None");
 }
 
@@ -77,11 +77,11 @@ TEST(PrinterTypes, SameNameMakesTheLaterProfileCurrent)
     program.writeProfile("s1.VLT", "Same", "[Same]\nBaud=2400\n");
     program.writeProfile("s2.VLT", "Same", "[Same]\nBaud=4800\n");
     program.createWindows();
-    TfrmMain *m = program.main.get();
+    TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Same", "Same"}));
     pick(m, "Same");
     const std::vector<TDefault> found = findPrinterTypes(program.dir.dir());
-    EXPECT_EQ(m->CurrentPrinterTypeFile, found.back().FileName);
+    EXPECT_EQ(m->CurrentPrinterTypeFile(), found.back().FileName);
     EXPECT_EQ(m->cboBaud->currentText(), found.back().FileName == "s1.VLT" ? "2400" : "4800");
 }
 
@@ -91,13 +91,13 @@ TEST(PrinterTypes, NamelessProfileFallsToTheNoneFillers)
     program.writeProfile("named.VLT", "Named");
     program.writeProfile("nameless.VLT", nullptr, "[None]\nBaud=2400\n");
     program.createWindows();
-    TfrmMain *m = program.main.get();
+    TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Named", "None"}));
     pick(m, "None");
-    EXPECT_EQ(m->CurrentPrinterType, "None");
-    EXPECT_EQ(m->CurrentPrinterTypeFile, "None");
+    EXPECT_EQ(m->CurrentPrinterType(), "None");
+    EXPECT_EQ(m->CurrentPrinterTypeFile(), "None");
     EXPECT_EQ(m->cboBaud->currentText(), "9600") << "no file named None: read defaults";
-    EXPECT_TRUE(m->SettingsChanged);
+    EXPECT_TRUE(m->SettingsChanged());
 }
 
 TEST(PrinterTypes, StoredStateOrProfileByTheBaudKey)
@@ -120,14 +120,14 @@ TEST(PrinterTypes, StoredStateOrProfileByTheBaudKey)
         program.dir.write("VLTCurr.ini", QByteArray("[Current]\nPrinter Type=Alpha\n[Alpha]\n") + c.stateSection);
         program.createWindows();
         program.showMain();
-        TfrmMain *m = program.main.get();
-        EXPECT_EQ(m->CurrentPrinterType, "Alpha") << c.name;
+        TfrmMain *m = program.main;
+        EXPECT_EQ(m->CurrentPrinterType(), "Alpha") << c.name;
         EXPECT_EQ(m->cboBaud->currentText(), c.atStart) << c.name;
-        EXPECT_FALSE(m->SettingsChanged) << c.name;
+        EXPECT_FALSE(m->SettingsChanged()) << c.name;
         pick(m, "Beta");
         pick(m, "Alpha");
         EXPECT_EQ(m->cboBaud->currentText(), c.onPick) << c.name;
-        EXPECT_TRUE(m->SettingsChanged) << c.name;
+        EXPECT_TRUE(m->SettingsChanged()) << c.name;
     }
 }
 
@@ -140,7 +140,7 @@ TEST(PrinterTypes, APickIsRecordedOnlyByAnApply)
     program.createWindows();
     program.showMain();
     EXPECT_EQ(program.main->cboPrinterType->currentText(), "Beta");
-    pick(program.main.get(), "Alpha");
+    pick(program.main, "Alpha");
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Beta");
     program.main->SavePrinterIni();
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Alpha");
@@ -154,8 +154,8 @@ TEST(PrinterTypes, UnknownRecordedTypeSelectsTheFirst)
     program.dir.write("VLTCurr.ini", "[Current]\nPrinter Type=Gone\n");
     program.createWindows();
     program.showMain();
-    EXPECT_EQ(program.main->CurrentPrinterType, "Alpha");
-    EXPECT_EQ(program.main->CurrentPrinterTypeFile, "A.VLT");
+    EXPECT_EQ(program.main->CurrentPrinterType(), "Alpha");
+    EXPECT_EQ(program.main->CurrentPrinterTypeFile(), "A.VLT");
 }
 
 } // namespace

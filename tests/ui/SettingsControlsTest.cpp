@@ -3,8 +3,9 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "commands/PrinterSettings.h"
-#include "link/Warning.h"
+#include "ui/Guard.h"
+#include "ui/WidgetHelpers.h"
+#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "ui/Advanced.h"
 #include "ui/Main.h"
@@ -96,10 +97,10 @@ protected:
     {
         const QString w = QString::fromLatin1(name);
         if (w == "main")
-            return program.main.get();
+            return program.main;
         if (w == "advanced")
-            return program.advanced.get();
-        return program.warning.get();
+            return program.advanced;
+        return program.warning;
     }
 };
 
@@ -165,8 +166,9 @@ protected:
     TfrmMain *m = nullptr;
     void SetUp() override
     {
+        program.writeProfile("A.VLT", "Alpha");
         program.createWindows();
-        m = program.main.get();
+        m = program.main;
     }
     // The first worked example, put into the controls themselves.
     void setFirstExample()
@@ -257,10 +259,10 @@ TEST_F(MainWindowString, AConversionErrorEndsTheActionInTheErrorBox)
     m->edtRibbonLow->setText("abc");
     EXPECT_THROW(m->GetOutputStringMain(), ConversionError);
 
-    // Raised inside a user action, it reaches the event dispatcher, which shows the error box.
+    // Raised inside a user action, it ends the action in the error box.
     QPushButton trigger;
     bool built = false;
-    QObject::connect(&trigger, &QPushButton::clicked, [&] {
+    onAction(&trigger, &QPushButton::clicked, &trigger, [&] {
         m->GetOutputStringMain();
         built = true;
     });
@@ -285,6 +287,7 @@ namespace {
 TEST(SettingsWindowsLayout, SpinFieldsKeepTheirDesignSizeWithTheWindowsFont)
 {
     ProgramFixture program;
+    program.writeProfile("A.VLT", "Alpha");
     program.createWindows();
     program.showMain();
     program.advanced->show();

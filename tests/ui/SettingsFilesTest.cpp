@@ -1,12 +1,13 @@
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "link/Warning.h"
+#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsKeys.h"
 #include "ui/Advanced.h"
+#include "ui/Ini.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
 
@@ -30,11 +31,11 @@ protected:
     {
         program.writeProfile("A.VLT", "Alpha", "[Alpha]\nBaud=19200\n");
         program.createWindows();
-        m = program.main.get();
-        a = program.advanced.get();
-        w = program.warning.get();
+        m = program.main;
+        a = program.advanced;
+        w = program.warning;
         m->OpenPrinterType(program.dir.path("nothing"));
-        ASSERT_EQ(m->CurrentPrinterType, "Alpha");
+        ASSERT_EQ(m->CurrentPrinterType(), "Alpha");
     }
 
     // Every stored value, read from the controls by key.
@@ -132,16 +133,16 @@ TEST_F(SettingsFiles, SaveThenOpenRestoresAll43Settings)
 
         loadReadDefaults();
         ASSERT_NE(values(), saved);
-        m->SettingsChanged = false;
+        m->setSettingsChanged(false);
         {
             ModalScript script;
             script.then(ModalScript::chooseFile(path));
             m->btnOpenClick();
         }
         EXPECT_EQ(values(), saved);
-        EXPECT_TRUE(m->SettingsChanged);
-        EXPECT_TRUE(m->OpenedFilePending);
-        EXPECT_EQ(m->OpenedSettingsFile, path);
+        EXPECT_TRUE(m->SettingsChanged());
+        EXPECT_TRUE(m->OpenedFilePending());
+        EXPECT_EQ(m->OpenedSettingsFile(), path);
     }
 }
 
@@ -227,17 +228,18 @@ TEST_F(SettingsFiles, ValuesReadLikeTheyWereWritten)
 
 TEST_F(SettingsFiles, OpenOfAMissingFileShowsMessage2AndStillMarksChanged)
 {
-    m->SettingsChanged = false;
+    m->setSettingsChanged(false);
     ModalScript script;
     script.then(ModalScript::chooseFile(program.dir.path("absent.CFG"))).then(ModalScript::pressLeft());
     m->btnOpenClick();
     EXPECT_EQ(script.shown(), QStringList({"OpenDialog1", "message 2"}));
-    EXPECT_TRUE(m->SettingsChanged);
-    EXPECT_FALSE(m->OpenedFilePending);
+    EXPECT_TRUE(m->SettingsChanged());
+    EXPECT_FALSE(m->OpenedFilePending());
 
-    m->SettingsChanged = false;
-    m->btnOpenClick(); // no answer queued: the dialog is cancelled
-    EXPECT_TRUE(m->SettingsChanged);
+    m->setSettingsChanged(false);
+    script.then(ModalScript::reject()); // the dialog is cancelled
+    m->btnOpenClick();
+    EXPECT_TRUE(m->SettingsChanged());
 }
 
 TEST_F(SettingsFiles, SavingOverAnExistingFileAsksFirst)
@@ -283,14 +285,14 @@ TEST_F(SettingsFiles, ResetLoadsTheProfileForMainAndPortOnly)
 {
     program.writeProfile("A.VLT", "Alpha", "[Alpha]\nBaud=19200\nPort=COM3\nResistance=1000\n");
     setEveryValueAwayFromItsDefault();
-    m->SettingsChanged = false;
+    m->setSettingsChanged(false);
     {
         ModalScript script;
         script.then(ModalScript::pressRight());
         m->btnResetClick();
     }
     EXPECT_EQ(m->cboBaud->currentText(), "38400");
-    EXPECT_FALSE(m->SettingsChanged);
+    EXPECT_FALSE(m->SettingsChanged());
     {
         ModalScript script;
         script.then(ModalScript::pressLeft());
@@ -301,7 +303,7 @@ TEST_F(SettingsFiles, ResetLoadsTheProfileForMainAndPortOnly)
     EXPECT_EQ(m->cboParity->currentText(), "No");
     EXPECT_EQ(w->cboPort->currentText(), "COM3");
     EXPECT_EQ(a->edtResistance->text(), "900") << "advanced settings stay";
-    EXPECT_TRUE(m->SettingsChanged);
+    EXPECT_TRUE(m->SettingsChanged());
 }
 
 TEST_F(SettingsFiles, BrokenFilesLoadWhatTheyCan)
@@ -320,11 +322,10 @@ TEST_F(SettingsFiles, BrokenFilesLoadWhatTheyCan)
 TEST_F(SettingsFiles, ReadHeadSettingsTakesTheTextsAsStored)
 {
     program.dir.write("h.CFG", "[Alpha]\nPrint head type=Custom head\nResistance=812,5\n");
-    m->Ini.SectionName = "Alpha";
-    m->Ini.ReadHeadSettings(program.dir.path("h.CFG"));
+    m->Ini().ReadHeadSettings(program.dir.path("h.CFG"), "Alpha");
     EXPECT_EQ(a->cboPrintHeadType->currentText(), "Custom head");
     EXPECT_EQ(a->edtResistance->text(), "812,5");
-    m->Ini.ReadHeadSettings(program.dir.path("none.CFG"));
+    m->Ini().ReadHeadSettings(program.dir.path("none.CFG"), "Alpha");
     EXPECT_EQ(a->cboPrintHeadType->currentText(), "None");
     EXPECT_EQ(a->edtResistance->text(), "800");
 }

@@ -1,3 +1,4 @@
+#include "ui/Guard.h"
 #include "ui/SpinF.h"
 #include "CaseName.h"
 #include "LocaleGuard.h"
@@ -31,12 +32,7 @@
 namespace {
 
 // Failures name the table row rather than dump its bytes.
-template <typename Case>
-    requires requires(const Case &c) { std::string(c.name); }
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 std::string str(const QString &s)
 {
@@ -716,14 +712,15 @@ TEST(SpinFloatEdit, ClampAppliesToWhatTheOwnersCheckLeft)
 
 TEST(SpinFloatEdit, FailingOwnersCheckSkipsTheClamp)
 {
-    ModalScript script; // the failure ends in the error box
+    ModalScript script;
+    script.then(ModalScript::accept()); // the failure ends in the error box
     SpinWindow w;
     configure(*w.first, 30, 210, 1);
     ASSERT_TRUE(w.activate());
     w.first->setFocus();
     w.first->setText(QStringLiteral("250"));
-    QObject::connect(w.first, &TSpinFloatEdit::OnExit, w.first,
-                     [] { throw ConversionError(QStringLiteral("no number")); });
+    // Owners connect their checks as actions, as the windows do.
+    onAction(w.first, &TSpinFloatEdit::OnExit, w.first, [] { throw ConversionError(QStringLiteral("no number")); });
 
     SpinWindow::tab();
     EXPECT_EQ(script.shown().size(), 1);

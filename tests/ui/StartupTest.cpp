@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "link/Warning.h"
+#include "Widgets.h"
+#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/Layout.h"
@@ -29,14 +30,14 @@ TEST(Startup, FirstStartWithoutStateTakesTheFirstTypesProfile)
     program.writeProfile("a.VLT", "Alpha", "[Alpha]\nBaud=4800\nRibbon low=40,5\n");
     program.createWindows();
     program.showMain();
-    TfrmMain *m = program.main.get();
-    EXPECT_EQ(m->CurrentPrinterType, "Alpha");
-    EXPECT_EQ(m->CurrentPrinterTypeFile, "a.VLT");
+    TfrmMain *m = program.main;
+    EXPECT_EQ(m->CurrentPrinterType(), "Alpha");
+    EXPECT_EQ(m->CurrentPrinterTypeFile(), "a.VLT");
     EXPECT_EQ(m->cboBaud->currentText(), "4800");
     EXPECT_EQ(m->edtRibbonLow->text(), "40.5");
-    EXPECT_FALSE(m->SettingsChanged) << "loading is no edit";
-    EXPECT_FALSE(m->OpenedFilePending);
-    EXPECT_EQ(m->HelpFilePath, program.dir.dir() + "Veltool.hlp");
+    EXPECT_FALSE(m->SettingsChanged()) << "loading is no edit";
+    EXPECT_FALSE(m->OpenedFilePending());
+    EXPECT_EQ(m->HelpFilePath(), program.dir.dir() + "Veltool.hlp");
 
     // Ending right after start asks nothing.
     ModalScript script;
@@ -63,11 +64,16 @@ TEST(Startup, FirstRunRecordsThePortsAndEndingAddsOnlyThePort)
     EXPECT_FALSE(afterEnd.hasSection("Alpha")) << "settings are stored only by an apply";
 }
 
-TEST(Startup, AReadOnlyCurrentStateFileIsReportedAndLosesNothing)
+TEST(Startup, AReadOnlyCurrentStateFileIsReportedOnceAndStillOffersThePortsFound)
 {
     ProgramFixture program;
     program.writeProfile("a.VLT", "Alpha");
-    const QByteArray state("[Current]\nPrinter Type=Alpha\nPort=COM1\n[Ports]\nPort1=COM1\nPort2=LPT1\n");
+    // The ports were never looked for; the devices found this time are COM1 and LPT2.
+    program.dir.write("com1-device", {});
+    program.dir.write("lpt2-device", {});
+    const QByteArray state("[Current]\nPrinter Type=Alpha\nPort=COM1\n[Ports]\nPort1=COM1\nPort2=LPT1\n"
+                           "[Port Devices]\nCOM1=com1-device\nCOM2=absent\nCOM3=absent\nCOM4=absent\n"
+                           "LPT1=absent\nLPT2=lpt2-device\nLPT3=absent\nLPT4=absent\n");
     program.dir.write("VLTCurr.ini", state);
     ::chmod(QFile::encodeName(program.dir.path("VLTCurr.ini")).constData(), 0444);
     program.createWindows();
@@ -77,10 +83,10 @@ TEST(Startup, AReadOnlyCurrentStateFileIsReportedAndLosesNothing)
         program.showMain();
         EXPECT_EQ(script.shown(), QStringList{"errorBox"}) << "the ports could not be recorded";
     }
-    // The list is built from what the file holds all the same.
-    EXPECT_EQ(program.warning->cboPort->count(), 2);
+    // The list holds the ports found, although they could not be recorded.
+    EXPECT_EQ(entries(program.warning->cboPort), QStringList({"COM1", "LPT2"}));
     EXPECT_EQ(program.warning->cboPort->currentText(), "COM1");
-    EXPECT_EQ(program.main->HelpFilePath, program.dir.dir() + "Veltool.hlp") << "start went on";
+    EXPECT_EQ(program.main->HelpFilePath(), program.dir.dir() + "Veltool.hlp") << "start went on";
     {
         ModalScript script;
         script.then(ModalScript::accept());
@@ -96,10 +102,10 @@ TEST(Startup, ExitAsksOnlyAfterAChange)
     program.writeProfile("a.VLT", "Alpha");
     program.createWindows();
     program.showMain();
-    TfrmMain *m = program.main.get();
+    TfrmMain *m = program.main;
     m->cboBaud->setCurrentIndex(0);
     emit m->cboBaud->activated(0);
-    ASSERT_TRUE(m->SettingsChanged);
+    ASSERT_TRUE(m->SettingsChanged());
     {
         ModalScript script;
         script.then(ModalScript::pressRight());
@@ -123,12 +129,12 @@ TEST(Startup, CtrlXAndEscEndTheProgramFromTheMainWindowsFields)
         program.writeProfile("a.VLT", "Alpha");
         program.createWindows();
         program.showMain();
-        TfrmMain *m = program.main.get();
+        TfrmMain *m = program.main;
         m->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m));
         m->edtHeatSetting->setFocus();
         m->edtHeatSetting->selectAll();
-        m->SettingsChanged = true;
+        m->setSettingsChanged(true);
         ModalScript script;
         script.then(ModalScript::pressRight());
         QTest::keyClick(m->edtHeatSetting, escape ? Qt::Key_Escape : Qt::Key_X,
@@ -144,7 +150,7 @@ TEST(Startup, EditsOfEveryKindMarkTheSettingsChanged)
     program.writeProfile("a.VLT", "Alpha");
     program.createWindows();
     program.showMain();
-    TfrmMain *m = program.main.get();
+    TfrmMain *m = program.main;
     const std::function<void()> edits[] = {
         [m] { m->edtHeatSetting->setText("105"); },
         [m] { m->rbnGapSensor->setChecked(true); },
@@ -152,14 +158,14 @@ TEST(Startup, EditsOfEveryKindMarkTheSettingsChanged)
         [m] { emit m->cboParity->activated(1); },
     };
     for (const auto &edit : edits) {
-        m->SettingsChanged = false;
+        m->setSettingsChanged(false);
         edit();
-        EXPECT_TRUE(m->SettingsChanged);
+        EXPECT_TRUE(m->SettingsChanged());
     }
     // A selection made by the program is no edit.
-    m->SettingsChanged = false;
+    m->setSettingsChanged(false);
     m->cboParity->setCurrentIndex(2);
-    EXPECT_FALSE(m->SettingsChanged);
+    EXPECT_FALSE(m->SettingsChanged());
 }
 
 TEST(Startup, ProgramDirIsTheExecutablesDirectoryWhateverTheWorkingDirectory)

@@ -1,10 +1,13 @@
-#include "link/Warning.h"
+#include "ui/Warning.h"
 
-#include "commands/PrinterSettings.h"
-#include "storage/ProfileFile.h"
-#include "storage/ProgramDir.h"
+#include "link/PortAdvice.h"
+#include "link/PortList.h"
+#include "link/PortNames.h"
+#include "storage/TextCatalogue.h"
+#include "ui/Guard.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TfrmWarning *frmWarning = nullptr;
-
 using namespace layout;
 
 TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
@@ -27,18 +28,19 @@ TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
     setUpWindow(this, "frmWarning", QStringLiteral("Communication Port"), true);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
-    connect(btnOk, &QPushButton::clicked, this, &TfrmWarning::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmWarning::btnCancelClick);
-    connect(cboPort, &QComboBox::activated, this, &TfrmWarning::cboPortChange);
+    onAction(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    onAction(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    onAction(cboPort, &QComboBox::activated, this, [this] { cboPortChange(); });
     // Only a real change of the tick, by the user or the program, recomposes the advice.
-    connect(cbxReboot, &QCheckBox::toggled, this, &TfrmWarning::cbxRebootClick);
-    frmWarning = this;
+    onAction(cbxReboot, &QCheckBox::toggled, this, [this] { cbxRebootClick(); });
 }
 
-TfrmWarning::~TfrmWarning()
+QFileDialog *TfrmWarning::SaveDialog1()
 {
-    if (frmWarning == this)
-        frmWarning = nullptr;
+    if (!m_saveDialog)
+        m_saveDialog = fileDialog(this, "SaveDialog1", true, QStringLiteral("Printer File (*.PRN)|*.PRN|Any file (*.*)|*.*"),
+                                  QStringLiteral("PRN"), QStringLiteral("Output"));
+    return m_saveDialog;
 }
 
 QString TfrmWarning::OutputChoice() const { return edtHidden->text(); }
@@ -47,7 +49,7 @@ void TfrmWarning::setOutputChoice(const QString &choice) { edtHidden->setText(ch
 
 bool TfrmWarning::restartOffered() const { return !cbxReboot->isHidden() && ownEnabled(cbxReboot); }
 
-bool TfrmWarning::portIsCom() const { return cboPort->currentText().startsWith(QLatin1String("COM")); }
+bool TfrmWarning::portIsCom() const { return isSerialPortName(cboPort->currentText()); }
 
 void TfrmWarning::ShowWarning(bool offerRestart)
 {
@@ -60,7 +62,7 @@ void TfrmWarning::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        runAction([this] { FormShow(); });
 }
 
 void TfrmWarning::FormShow()
@@ -85,7 +87,7 @@ void TfrmWarning::btnOkClick()
 void TfrmWarning::OutputFile()
 {
     setOutputChoice(QStringLiteral("C"));
-    if (showModal(*SaveDialog1) == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
+    if (showModal(*SaveDialog1()) == QDialog::Accepted && !SaveDialog1()->selectedFiles().isEmpty()) {
         setOutputChoice(QStringLiteral("F"));
         accept();
     }
@@ -99,7 +101,7 @@ void TfrmWarning::btnCancelClick()
 
 void TfrmWarning::cboPortChange()
 {
-    cbxReboot->setChecked(!portIsCom());
+    cbxReboot->setChecked(restartWantedFor(cboPort->currentText()));
     LoadPortWindowTexts();
 }
 
@@ -107,27 +109,12 @@ void TfrmWarning::cbxRebootClick() { LoadPortWindowTexts(); }
 
 void TfrmWarning::LoadPortWindowTexts()
 {
-    const ProfileFile texts(ProgramDir() + QLatin1String(TextFileName));
-    auto text = [&](const char *key, const char *defaultText) {
-        return texts.readString(QStringLiteral("Labels"), QLatin1String(key), QLatin1String(defaultText));
-    };
-    const bool offered = restartOffered();
-    const bool wanted = cbxReboot->isChecked();
-    QStringList lines;
-    if (portIsCom()) {
-        lines << text("mmoWarning1", "The printer should be forced to a baud rate of 9600 bps.") << QString();
-        if (offered && wanted && !UserBaudIsDefault())
-            lines << text("mmoWarning4",
-                          "WARNING: When the printer is restarted it will revert to its programmed baud rate.")
-                  << QString();
-    } else {
-        lines << QString() << QString();
-    }
-    if (!offered)
-        lines << text("mmoWarning3", "Make sure the printer is ready to print.");
-    else if (wanted)
-        lines << text("mmoWarning2", "Open the print head to avoid feeding labels.");
-    mmoWarning->setPlainText(lines.join(QLatin1Char('\n')));
+    PortAdviceCase situation;
+    situation.serialPort = portIsCom();
+    situation.restartOffered = restartOffered();
+    situation.restartWanted = cbxReboot->isChecked();
+    situation.userBaudIsDefault = UserBaudIsDefault();
+    mmoWarning->setPlainText(portAdvice(situation, TextCatalogue()).join(QLatin1Char('\n')));
 }
 
 void TfrmWarning::createControls()
@@ -154,7 +141,4 @@ void TfrmWarning::createControls()
     btnCancel = button(this, "btnCancel", QStringLiteral("&Cancel"), 251, 196, 75, 25);
 
     edtHidden = hiddenField(this, "edtHidden", QStringLiteral("C"));
-
-    SaveDialog1 = fileDialog(this, "SaveDialog1", true, QStringLiteral("Printer File (*.PRN)|*.PRN|Any file (*.*)|*.*"),
-                             QStringLiteral("PRN"), QStringLiteral("Output"));
 }

@@ -1,11 +1,9 @@
 #pragma once
-// Reading the settings controls: the values live in the windows' own widgets, and every reader
-// looks at them at the moment it runs.
+// Reading and setting the settings controls: the values live in the windows' own widgets, and every
+// reader looks at them at the moment it runs.
 
 #include <QString>
 
-class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QRadioButton;
 class QWidget;
@@ -19,3 +17,7 @@ void setRadioChecked(QRadioButton *button, bool checked);
 
 // The selected entry's text, empty when nothing is selected (an editable list gives its edit text).
 QString selectedText(const QComboBox *list);
+
+// Selects the first entry, then every entry equal to value (the last one wins); an empty list stays
+// without selection. The list's change handlers do not run.
+void selectComboItem(QComboBox *list, const QString &value);

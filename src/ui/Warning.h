@@ -17,7 +17,6 @@ class TfrmWarning : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmWarning(QWidget *parent = nullptr);
-    ~TfrmWarning() override;
 
     static constexpr int ClientWidth = 342;
     static constexpr int ClientHeight = 231;
@@ -42,6 +41,9 @@ public:
     // Whether the main window's serial framing is the link's own (9600, no parity, 8, 1).
     std::function<bool()> UserBaudIsDefault = [] { return false; };
 
+    // The file dialog is made when it is first needed, not at start.
+    QFileDialog *SaveDialog1();
+
     QFrame *frmMemo = nullptr;
     QPlainTextEdit *mmoWarning = nullptr;
     QCheckBox *cbxReboot = nullptr;
@@ -50,13 +52,12 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QLineEdit *edtHidden = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
-};
 
-extern TfrmWarning *frmWarning;
+    QFileDialog *m_saveDialog = nullptr;
+};

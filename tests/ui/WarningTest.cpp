@@ -2,8 +2,9 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "link/Warning.h"
+#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
+#include "ui/Ini.h"
 #include "ui/Main.h"
 
 #include <QCheckBox>
@@ -24,12 +25,12 @@ protected:
     {
         program.writeProfile("A.VLT", "Alpha");
         program.createWindows();
-        w = program.warning.get();
+        w = program.warning;
     }
     void loadPorts(const QByteArray &state)
     {
         program.dir.write("VLTCurr.ini", state);
-        program.main->Ini.LoadPortList();
+        program.main->Ini().LoadPortList();
     }
     QStringList memo() const { return w->mmoWarning->toPlainText().split('\n'); }
     void choosePort(const QString &port)
@@ -159,6 +160,7 @@ TEST_F(OutputPortWindow, FileChoiceAsksForAFileUntilChosenOrCancelled)
         ok->click(); // offered again, cancelled again
         d.findChild<QPushButton *>("btnCancel")->click();
     });
+    script.then(ModalScript::reject()).then(ModalScript::reject()); // both file dialogs cancelled
     w->ShowWarning(true);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(w->OutputChoice(), "C");
@@ -168,7 +170,7 @@ TEST_F(OutputPortWindow, FileChoiceAsksForAFileUntilChosenOrCancelled)
         .then(ModalScript::chooseFile(out));
     w->ShowWarning(true);
     EXPECT_EQ(w->OutputChoice(), "F");
-    EXPECT_EQ(w->SaveDialog1->selectedFiles().value(0), out);
+    EXPECT_EQ(w->SaveDialog1()->selectedFiles().value(0), out);
 }
 
 TEST_F(OutputPortWindow, ASettingsReadSelectsThePortWithoutTouchingTheRestart)
@@ -186,11 +188,11 @@ TEST_F(OutputPortWindow, ThePortInUseIsStored)
 {
     loadPorts("[Ports]\nPort1=COM1\nPort2=LPT1\nEnumerated=1\n[Current]\nPrinter Type=Alpha\n");
     choosePort("LPT1");
-    program.main->Ini.SaveCurrentPort();
+    program.main->Ini().SaveCurrentPort();
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Port", ""), "LPT1");
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Alpha");
     loadPorts("[Ports]\nEnumerated=1\n");
-    program.main->Ini.SaveCurrentPort();
+    program.main->Ini().SaveCurrentPort();
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Port", "x"), "");
 }
 

@@ -1,9 +1,10 @@
-#include "commands/PrinterSettings.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 bool ownEnabled(const QWidget *control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
 
@@ -32,4 +33,16 @@ QString selectedText(const QComboBox *list)
     if (list->isEditable())
         return list->currentText();
     return list->currentIndex() < 0 ? QString() : list->itemText(list->currentIndex());
+}
+
+void selectComboItem(QComboBox *list, const QString &value)
+{
+    if (list->count() == 0)
+        return;
+    const QSignalBlocker quiet(list);
+    int chosen = 0;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i) == value)
+            chosen = i;
+    list->setCurrentIndex(chosen);
 }

@@ -1,0 +1,45 @@
+#include "link/PortNames.h"
+
+#include "storage/CurrentState.h"
+#include "storage/ProfileFile.h"
+#include "storage/ProgramDir.h"
+
+bool isSerialPortName(const QString &name) { return name.startsWith(QLatin1String("COM"), Qt::CaseSensitive); }
+
+PortDeviceMap PortDeviceMap::load() { return from(ProfileFile(currentStatePath())); }
+
+PortDeviceMap PortDeviceMap::from(const ProfileFile &state)
+{
+    PortDeviceMap map;
+    const QString section = QLatin1String(PortDevicesSection);
+    for (const QString &key : state.sectionKeys(section))
+        map.m_paths.insert(key.toUpper(), state.readString(section, key, QString()));
+    return map;
+}
+
+QString PortDeviceMap::devicePath(const QString &portName) const
+{
+    // Device names ignore letter case, as the ports' home platform does; only whether a name is a
+    // serial port (for its line settings) looks at the case.
+    if (portName.size() != 4)
+        return {};
+    const QString name = portName.toUpper();
+    const QString kind = name.left(3);
+    const QChar digit = name.at(3);
+    if ((kind != QLatin1String("COM") && kind != QLatin1String("LPT")) || digit < QLatin1Char('1')
+        || digit > QLatin1Char('4'))
+        return {};
+
+    const auto mapped = m_paths.constFind(name);
+    if (mapped == m_paths.constEnd()) {
+        const int index = digit.unicode() - '1';
+        return kind == QLatin1String("COM") ? QStringLiteral("/dev/ttyS%1").arg(index)
+                                            : QStringLiteral("/dev/lp%1").arg(index);
+    }
+    const QString &path = *mapped;
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return path;
+    return ProgramDir() + path; // never the working directory
+}
+
+QString portDevicePath(const QString &portName) { return PortDeviceMap::load().devicePath(portName); }

@@ -1,0 +1,33 @@
+#pragma once
+// Port names ("COM1"-"COM4", "LPT1"-"LPT4") and the devices they stand for.
+
+#include <QHash>
+#include <QString>
+
+class ProfileFile;
+
+// A serial port: the name begins with exactly "COM" (upper case). Only a serial port gets line
+// settings, its own advice text and no restart by default.
+bool isSerialPortName(const QString &name);
+
+// The section of the current-state file that points port names at other device paths.
+inline constexpr const char *PortDevicesSection = "Port Devices";
+
+// Which device each port name stands for: "COMn" is /dev/ttyS<n-1> and "LPTn" is /dev/lp<n-1>
+// (n from 1 to 4, letters in any case), unless "Port Devices" names another path for that port.
+// A relative path there is taken inside the program directory, an empty one hides the port.
+class PortDeviceMap {
+public:
+    // From the current-state file as it is on disk now.
+    static PortDeviceMap load();
+    static PortDeviceMap from(const ProfileFile &state);
+
+    // Empty for a name that is no port, or a port the map hides.
+    QString devicePath(const QString &portName) const;
+
+private:
+    QHash<QString, QString> m_paths; // upper-case port name -> path as written
+};
+
+// The device path for one port name, with the map read afresh.
+QString portDevicePath(const QString &portName);

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's program-wide state: private to the main window's own files.
+
+#include "storage/PrinterTypes.h"
+#include "ui/Bindings.h"
+#include "ui/Ini.h"
+#include "ui/Main.h"
+
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QFileDialog;
+
+struct TfrmMain::State {
+    std::array<TDefault, 21> PrinterTypeTable;
+    QString CurrentPrinterType;
+    QString CurrentPrinterTypeFile;
+    bool SettingsChanged = false;
+    QString OpenedSettingsFile;
+    bool OpenedFilePending = false;
+    bool FirstShow = true;
+    QString HelpFilePath;
+    QString TestPrintText = QStringLiteral("ABC abc 123");
+    QString BaseCaption = QStringLiteral("Veltrane");
+
+    QPointer<TfrmAdvanced> advanced;
+    QPointer<TfrmWarning> warning;
+    std::unique_ptr<ControlBindings> bindings;
+    std::unique_ptr<TIni> ini;
+
+    // Where the settings file dialogs start, kept until they are first made.
+    QString dialogDirectory;
+    QFileDialog *openDialog = nullptr;
+    QFileDialog *saveDialog = nullptr;
+};
