@@ -6,10 +6,6 @@ namespace rules {
 
 namespace {
 
-// A whole-number field's check reads a failed conversion as this value, so the value itself counts
-// as no number.
-constexpr std::int32_t FailedConversion = 32767;
-
 std::int32_t middleOf(std::int32_t minValue, std::int32_t maxValue)
 {
     // In 64 bits so that wide limits cannot overflow; the division rounds toward zero.
@@ -23,12 +19,20 @@ bool CheckFloat(const QString &text)
     return tryParseDecimal(text).has_value();
 }
 
+std::optional<std::int32_t> checkedWholeNumber(const QString &text)
+{
+    const std::optional<std::int32_t> value = tryParseInt(text);
+    if (value == 32767)
+        return std::nullopt;
+    return value;
+}
+
 void ExitSpinEdit(FieldExit &field, std::int32_t minValue, std::int32_t maxValue,
                   const MessDialogFn &messDialog)
 {
-    std::optional<std::int32_t> typed = tryParseInt(field.text);
+    const std::optional<std::int32_t> typed = checkedWholeNumber(field.text);
     std::int32_t v = 0;
-    if (!typed || *typed == FailedConversion) {
+    if (!typed) {
         messDialog(MsgNotANumber);
         field.text = field.enteredText;
         v = tryParseInt(field.enteredText).value_or(middleOf(minValue, maxValue));

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace rules {
 
@@ -26,6 +27,10 @@ struct FieldExit {
 
 // CheckFloat: the text is a decimal number written with the locale's separator.
 bool CheckFloat(const QString &text);
+
+// The whole-number reading of the checks (tryParseInt), which also refuses 32767: the checks mark a
+// failed conversion with that value, so a typed 32767 counts as no number.
+std::optional<std::int32_t> checkedWholeNumber(const QString &text);
 
 // Whole-number field (signed 32 bits, limits minValue to maxValue):
 // 1. A text that is no whole number (tryParseInt), or is 32767: message 10; the text becomes

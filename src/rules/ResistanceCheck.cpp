@@ -1,17 +1,12 @@
 #include "rules/ResistanceCheck.h"
 
+#include "rules/EntryChecks.h"
 #include "rules/PrintHeads.h"
 #include "storage/Numbers.h"
 
 #include <cmath>
 
 namespace rules {
-
-namespace {
-
-constexpr std::int32_t FailedConversion = 32767;
-
-} // namespace
 
 NominalResistance edtResistanceEnter(const ProfileFile &profile, int headNumber)
 {
@@ -34,12 +29,12 @@ QString edtResistanceExit(const QString &text, const NominalResistance &nominal,
 {
     const ResistanceWindow window = resistanceWindow(nominal.ohms);
     QString result = text;
-    const std::optional<std::int32_t> typed = tryParseInt(result);
-    if (!typed || *typed == FailedConversion) {
+    if (!checkedWholeNumber(result)) {
         messDialog(MsgNotANumber);
         result = nominal.text;
     }
-    const std::int32_t r = tryParseInt(result).value_or(FailedConversion);
+    // What stands in the field now reads as 32767 when it is no whole number (an empty nominal text).
+    const std::int32_t r = tryParseInt(result).value_or(32767);
     if (r < window.lower)
         result = messDialog(MsgBelowMinimum) == LeftButton ? QString::number(window.lower) : nominal.text;
     if (r > window.upper)

@@ -9,14 +9,30 @@ namespace rules {
 
 namespace {
 
-// Asks about one field that is above its bound; on Yes writes the corrected value.
-void offerCorrection(int messageNumber, QString &field, double corrected, SpoolCheck &spool,
-                     const MessDialogFn &messDialog)
+// One spool's pair of diameters: the larger one against its maximum, then the smaller one against
+// the larger one as it stands after the first answer. Yes writes the correction; false when
+// anything was asked.
+bool checkPair(QString &larger, double maximum, int maximumMessage, QString &smaller, double gap,
+               int pairMessage, SpoolCheck &spool, const MessDialogFn &messDialog)
 {
-    if (messDialog(messageNumber) == LeftButton) {
-        field = formatGeneral(corrected);
-        spool.settingsChanged = true;
+    bool passed = true;
+    if (parseDecimal(larger) > maximum) {
+        passed = false;
+        if (messDialog(maximumMessage) == LeftButton) {
+            larger = formatGeneral(maximum);
+            spool.settingsChanged = true;
+        }
     }
+    const double small = parseDecimal(smaller);
+    const double large = parseDecimal(larger);
+    if (small > large) {
+        passed = false;
+        if (messDialog(pairMessage) == LeftButton) {
+            smaller = formatGeneral(large - gap);
+            spool.settingsChanged = true;
+        }
+    }
+    return passed;
 }
 
 // The field, its caption and its unit label, as the display rule named after the field lists them.
@@ -34,32 +50,13 @@ const QStringList &controlsOf(const char *field)
 bool RibbonAndRewindCheck(SpoolCheck &spool, const MessDialogFn &messDialog)
 {
     bool result = true;
-    if (spool.transferFitted) {
-        if (parseDecimal(spool.edtRibbonLow) > spool.ribbonLowMax) {
-            result = false;
-            offerCorrection(MsgRibbonLowAboveMaximum, spool.edtRibbonLow, spool.ribbonLowMax, spool,
-                            messDialog);
-        }
-        const double out = parseDecimal(spool.edtRibbonOut);
-        const double low = parseDecimal(spool.edtRibbonLow);
-        if (out > low) {
-            result = false;
-            offerCorrection(MsgRibbonOutAboveLow, spool.edtRibbonOut, low - 3.5, spool, messDialog);
-        }
-    }
-    if (spool.rewinderFitted) {
-        if (parseDecimal(spool.edtRewindFull) > spool.rewindFullMax) {
-            result = false;
-            offerCorrection(MsgRewindFullAboveMaximum, spool.edtRewindFull, spool.rewindFullMax, spool,
-                            messDialog);
-        }
-        const double high = parseDecimal(spool.edtRewindHigh);
-        const double full = parseDecimal(spool.edtRewindFull);
-        if (high > full) {
-            result = false;
-            offerCorrection(MsgRewindHighAboveFull, spool.edtRewindHigh, full - 10, spool, messDialog);
-        }
-    }
+    if (spool.transferFitted && !checkPair(spool.edtRibbonLow, spool.ribbonLowMax, MsgRibbonLowAboveMaximum,
+                                           spool.edtRibbonOut, 3.5, MsgRibbonOutAboveLow, spool, messDialog))
+        result = false;
+    if (spool.rewinderFitted &&
+        !checkPair(spool.edtRewindFull, spool.rewindFullMax, MsgRewindFullAboveMaximum, spool.edtRewindHigh,
+                   10, MsgRewindHighAboveFull, spool, messDialog))
+        result = false;
     return result;
 }
 
