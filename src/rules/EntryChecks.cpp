@@ -1,0 +1,65 @@
+#include "rules/EntryChecks.h"
+
+#include "storage/Numbers.h"
+
+namespace rules {
+
+namespace {
+
+std::int32_t middleOf(std::int32_t minValue, std::int32_t maxValue)
+{
+    // In 64 bits so that wide limits cannot overflow; the division rounds toward zero.
+    return static_cast<std::int32_t>((std::int64_t(minValue) + std::int64_t(maxValue)) / 2);
+}
+
+} // namespace
+
+bool CheckFloat(const QString &text)
+{
+    return tryParseDecimal(text).has_value();
+}
+
+std::optional<std::int32_t> checkedWholeNumber(const QString &text)
+{
+    const std::optional<std::int32_t> value = tryParseInt(text);
+    if (value == 32767)
+        return std::nullopt;
+    return value;
+}
+
+void ExitSpinEdit(FieldExit &field, std::int32_t minValue, std::int32_t maxValue,
+                  const MessDialogFn &messDialog)
+{
+    const std::optional<std::int32_t> typed = checkedWholeNumber(field.text);
+    std::int32_t v = 0;
+    if (!typed) {
+        messDialog(MsgNotANumber);
+        field.text = field.enteredText;
+        v = tryParseInt(field.enteredText).value_or(middleOf(minValue, maxValue));
+    } else {
+        v = *typed;
+    }
+    if (v < minValue)
+        v = messDialog(MsgBelowMinimum) == LeftButton ? minValue : parseInt(field.enteredText);
+    if (v > maxValue)
+        v = messDialog(MsgAboveMaximum) == LeftButton ? maxValue : parseInt(field.enteredText);
+    field.text = QString::number(v);
+}
+
+void ExitSpinFEdit(FieldExit &field, double minValue, double maxValue, const MessDialogFn &messDialog)
+{
+    if (!CheckFloat(field.text)) {
+        messDialog(MsgNotANumber);
+        if (!CheckFloat(field.enteredText))
+            field.enteredText = formatGeneral((minValue + maxValue) / 2);
+        field.text = field.enteredText;
+    }
+    double v = roundHalfEven(parseDecimal(field.text) * 8) / 8;
+    if (!(v >= minValue))
+        v = messDialog(MsgBelowMinimum) == LeftButton ? minValue : parseDecimal(field.enteredText);
+    if (v > maxValue)
+        v = messDialog(MsgAboveMaximum) == LeftButton ? maxValue : parseDecimal(field.enteredText);
+    field.text = formatGeneral(v);
+}
+
+} // namespace rules
