@@ -36,9 +36,24 @@ bool FileChannel::OpenPort(const QString &path)
 {
     discard();
     m_path = path;
-    const QFileInfo target(path);
+    QFileInfo target(path);
     if (path.isEmpty() || target.isDir())
         throw FileWriteError(path, QStringLiteral("not a file name"));
+    // Written where a link points, so the link itself stays.
+    if (target.isSymLink()) {
+        const QString real = target.canonicalFilePath();
+        if (real.isEmpty())
+            throw FileWriteError(path, QStringLiteral("the link points nowhere"));
+        target = QFileInfo(real);
+    }
+    m_target = target.absoluteFilePath();
+    // A folder or file without any write bit is read-only, for root too, as the program's other
+    // files are.
+    struct stat folder {};
+    if (::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) != 0)
+        throw FileWriteError(path, reason(errno));
+    if ((folder.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileWriteError(path, QStringLiteral("the folder is read-only"));
     m_temporary = QFile::encodeName(target.absolutePath()) + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
     m_fd = ::mkstemp(m_temporary.data());
     if (m_fd < 0) {
@@ -49,7 +64,11 @@ bool FileChannel::OpenPort(const QString &path)
     // A new file gets the usual permissions, an existing one keeps its own.
     struct stat existing {};
     mode_t mode;
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0) {
+    if (::stat(QFile::encodeName(m_target).constData(), &existing) == 0) {
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            discard();
+            throw FileWriteError(path, QStringLiteral("the file is read-only"));
+        }
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -95,7 +114,7 @@ bool FileChannel::ClosePort()
         ::unlink(m_temporary.constData());
         throw FileWriteError(m_path, reason(error));
     }
-    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
         const int error = errno;
         ::unlink(m_temporary.constData());
         throw FileWriteError(m_path, reason(error));

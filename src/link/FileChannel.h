@@ -30,7 +30,8 @@ private:
     void discard() noexcept;
     [[noreturn]] void fail(int error);
 
-    QString m_path;
+    QString m_path;   // as the user named it
+    QString m_target; // the file written: where a link points
     QByteArray m_temporary;
     int m_fd = -1;
 };

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "Pty.h"
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/Devices.h"
@@ -21,7 +22,9 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -33,59 +36,6 @@ namespace {
 using testcases::PrintTo;
 
 const char *const AllPortNames[] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "LPT4"};
-
-// A pseudo-terminal: its slave stands in for the port, its master plays the printer.
-class Pty {
-public:
-    Pty()
-    {
-        char name[PATH_MAX] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-            throw std::runtime_error("no pseudo-terminal");
-        m_path = QString::fromLocal8Bit(name);
-        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        ::close(m_master);
-        ::close(m_slave);
-    }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
-
-    const QString &path() const { return m_path; }
-
-    termios attributes() const
-    {
-        termios t{};
-        ::tcgetattr(m_slave, &t);
-        return t;
-    }
-    void setAttributes(const termios &t) const { ::tcsetattr(m_slave, TCSANOW, &t); }
-
-    // What the printer received, waiting for the bytes to cross the terminal but no longer than
-    // needed for `expected` of them.
-    QByteArray receive(qsizetype expected) const
-    {
-        QByteArray got;
-        char buffer[4096];
-        while (got.size() < expected) {
-            pollfd ready{m_master, POLLIN, 0};
-            if (::poll(&ready, 1, 5000) <= 0)
-                break;
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            got.append(buffer, n);
-        }
-        return got;
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-};
 
 // Another program that has the device open and locked.
 class Holder {
@@ -527,6 +477,84 @@ TEST_F(PortTest, PortInUseByThisProgramStillExists)
     EXPECT_TRUE(port.PortExists("COM1"));
     EXPECT_TRUE(port.SendString("still mine"));
     EXPECT_TRUE(port.ClosePort());
+}
+
+// A terminal program in another process that has the device open, without any lock.
+class OtherProcessHolding {
+public:
+    explicit OtherProcessHolding(const QString &path)
+    {
+        int opened[2], release[2];
+        if (::pipe(opened) != 0 || ::pipe(release) != 0)
+            throw std::runtime_error("no pipe");
+        const QByteArray native = QFile::encodeName(path);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(opened[0]);
+            ::close(release[1]); // so the read below ends when the test closes its end
+            const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const char ok = fd >= 0 ? '1' : '0';
+            (void)!::write(opened[1], &ok, 1);
+            char done;
+            (void)!::read(release[0], &done, 1); // until the test lets go
+            ::_exit(0);
+        }
+        ::close(opened[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char ok = '0';
+        (void)!::read(opened[0], &ok, 1);
+        ::close(opened[0]);
+        if (ok != '1')
+            throw std::runtime_error("the other process could not open the device");
+    }
+    ~OtherProcessHolding() { end(); }
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+};
+
+TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    OtherProcessHolding terminal(pty.path());
+    TCommPort port;
+    EXPECT_FALSE(port.OpenPort("COM1"));
+    EXPECT_FALSE(port.ClosePort());
+    EXPECT_TRUE(port.PortExists("COM1"));
+
+    terminal.end();
+    EXPECT_TRUE(port.OpenPort("COM1"));
+    EXPECT_TRUE(port.ClosePort());
+}
+
+TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
+{
+    Pty pty;
+    mapPorts({{"COM1", pty.path()}});
+    // Root may still open an exclusive terminal, so the mode itself is asked.
+    const int probe = ::open(QFile::encodeName(pty.path()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    auto exclusive = [probe] {
+        int on = 0;
+        return ::ioctl(probe, TIOCGEXCL, &on) == 0 && on != 0;
+    };
+    TCommPort port;
+    ASSERT_TRUE(port.OpenPort("COM1"));
+    EXPECT_TRUE(exclusive());
+    ASSERT_TRUE(port.ClosePort());
+    EXPECT_FALSE(exclusive());
+    ::close(probe);
 }
 
 // ---------------------------------------------------------------------------------------------
