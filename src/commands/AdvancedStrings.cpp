@@ -9,9 +9,15 @@
 
 namespace {
 
-QByteArray number(qlonglong value) { return QByteArray::number(value); }
+QByteArray number(qlonglong value)
+{
+    return QByteArray::number(value);
+}
 
-QByteArray sysUnits(const QString &millimetres) { return MMToSysUnits(millimetres).toLatin1(); }
+QByteArray sysUnits(const QString &millimetres)
+{
+    return MMToSysUnits(millimetres).toLatin1();
+}
 
 // A spool size goes out only for a unit the printer has and the printer type lets the user set.
 QByteArray spoolItem(bool fieldEnabled, bool unitFitted, const QString &millimetres, char letter)

@@ -11,19 +11,19 @@ struct AdvancedSettingsSnapshot {
     bool rewinderFitted = false;   // cbxRewinderFitted
     QString ribbonMax;             // edtRibbonMax
     bool ribbonMaxEnabled = false;
-    bool transferFitted = false;   // cbxTransferFitted
-    QString measurement;           // edtMeasurement
-    bool noPrintOverRun = false;   // cbxNoPrintOverRun
-    QString headAlignment;         // edtHeadAlignment, may be negative
+    bool transferFitted = false; // cbxTransferFitted
+    QString measurement;         // edtMeasurement
+    bool noPrintOverRun = false; // cbxNoPrintOverRun
+    QString headAlignment;       // edtHeadAlignment, may be negative
     QString autoAdvanceDistance;
     QString standardAdvance;
     QString defaultCache;
     QString extraCache;
     QString sensorOffset;
     QString cutterOffset;
-    QString motorCurrent;          // percent
+    QString motorCurrent; // percent
     QString tearbarOffset;
-    QString maxSpeed;              // edtMaxSpeed, the printer type's highest speed in mm/s
+    QString maxSpeed; // edtMaxSpeed, the printer type's highest speed in mm/s
 };
 
 // The spool sizes, measurement speed, motor current, offsets, cache sizes and compatibility items,

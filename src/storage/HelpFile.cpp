@@ -35,7 +35,10 @@ bool isNameKey(const QString &key)
     return !key.isEmpty();
 }
 
-QString nameIndexKey(const QString &name) { return name.toCaseFolded(); }
+QString nameIndexKey(const QString &name)
+{
+    return name.toCaseFolded();
+}
 
 } // namespace
 
@@ -55,9 +58,8 @@ public:
         finishTopic();
         resolveLinks();
         if (m_file.contentsTopic() < 0)
-            throw HelpFileError(m_file.m_path,
-                                QStringLiteral("The help file %1 has no contents topic (%2).")
-                                    .arg(m_file.m_path, QLatin1String(ContentsName)));
+            throw HelpFileError(m_file.m_path, QStringLiteral("The help file %1 has no contents topic (%2).")
+                                                   .arg(m_file.m_path, QLatin1String(ContentsName)));
         return std::move(m_file);
     }
 
@@ -70,9 +72,8 @@ private:
 
     [[noreturn]] void fail(int line, const QString &what) const
     {
-        throw HelpFileError(m_file.m_path,
-                            QStringLiteral("The help file %1 is damaged at line %2: %3.")
-                                .arg(m_file.m_path, QString::number(line), what));
+        throw HelpFileError(m_file.m_path, QStringLiteral("The help file %1 is damaged at line %2: %3.")
+                                               .arg(m_file.m_path, QString::number(line), what));
     }
 
     void takeLine(int line, const QString &text)
@@ -134,7 +135,8 @@ private:
                 m_names.insert(nameIndexKey(key), index);
                 topic.names.append(key);
             } else {
-                fail(line, QStringLiteral("\"%1\" is neither a context number nor a context string").arg(key));
+                fail(line,
+                     QStringLiteral("\"%1\" is neither a context number nor a context string").arg(key));
             }
         }
         m_file.m_topics.append(topic);
@@ -233,15 +235,16 @@ HelpFile HelpFile::load(const QString &path)
     if (!info.isFile())
         throw HelpFileError(path, QStringLiteral("The help file %1 is not a file.").arg(path));
     if (info.size() > MaxHelpFileSize)
-        throw HelpFileError(path, QStringLiteral("The help file %1 is too large to be a help file.").arg(path));
+        throw HelpFileError(path,
+                            QStringLiteral("The help file %1 is too large to be a help file.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw HelpFileError(path,
-                            QStringLiteral("The help file %1 cannot be read (%2).").arg(path, file.errorString()));
+        throw HelpFileError(
+            path, QStringLiteral("The help file %1 cannot be read (%2).").arg(path, file.errorString()));
     QByteArray data = file.read(MaxHelpFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw HelpFileError(path,
-                            QStringLiteral("The help file %1 cannot be read (%2).").arg(path, file.errorString()));
+        throw HelpFileError(
+            path, QStringLiteral("The help file %1 cannot be read (%2).").arg(path, file.errorString()));
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

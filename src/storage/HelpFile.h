@@ -52,8 +52,8 @@ struct HelpBlock {
 };
 
 struct HelpTopic {
-    QList<int> numbers;  // context numbers
-    QStringList names;   // context strings, as written
+    QList<int> numbers; // context numbers
+    QStringList names;  // context strings, as written
     QString title;
     QList<HelpBlock> blocks;
 };

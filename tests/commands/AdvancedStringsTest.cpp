@@ -1,7 +1,7 @@
+#include "commands/AdvancedStrings.h"
 #include "CaseName.h"
 #include "LocaleGuard.h"
 #include "TempProgramDir.h"
-#include "commands/AdvancedStrings.h"
 #include "storage/Errors.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,8 @@ const GeneralCase kGeneral[] = {
     {"length that is no number fails", [](auto &s) { s.tearbarOffset = "18mm"; }, "", nullptr},
     {"measurement is trimmed of blanks and controls", [](auto &s) { s.measurement = " \t70\r\n"; },
      "\x1B#70M", "\x1B#70M"},
-    {"cache text is copied, not rewritten", [](auto &s) { s.defaultCache = "0020"; }, "\x1B#20c", "\x1B#0020c"},
+    {"cache text is copied, not rewritten", [](auto &s) { s.defaultCache = "0020"; }, "\x1B#20c",
+     "\x1B#0020c"},
     {"negative extra cache is copied", [](auto &s) { s.extraCache = "-4"; }, "\x1B#0e", "\x1B#-4e"},
     {"measurement carrying a command is refused", [](auto &s) { s.measurement = "70\x1B#!!"; }, "", nullptr},
     {"measurement with a letter is refused", [](auto &s) { s.measurement = "7O"; }, "", nullptr},

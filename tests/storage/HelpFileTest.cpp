@@ -1,6 +1,6 @@
+#include "storage/HelpFile.h"
 #include "CaseName.h"
 #include "TempProgramDir.h"
-#include "storage/HelpFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +35,9 @@ std::string describe(const HelpFile &file, int index)
     for (const HelpBlock &block : topic.blocks) {
         out += block.kind == HelpBlock::Kind::ListItem ? QStringLiteral("\n* ") : QStringLiteral("\n");
         for (const HelpSpan &span : block.spans)
-            out += span.target < 0 ? span.text
-                                   : QStringLiteral("[%1->%2]").arg(span.text, file.topics().at(span.target).title);
+            out += span.target < 0
+                       ? span.text
+                       : QStringLiteral("[%1->%2]").arg(span.text, file.topics().at(span.target).title);
     }
     return out.toStdString();
 }
@@ -74,15 +75,15 @@ TEST(HelpFile, ReadsTopicsBlocksAndLinks)
     ASSERT_EQ(file.topics().size(), 3);
     EXPECT_EQ(file.path(), dir.path("Veltool.hlp"));
     EXPECT_EQ(describe(file, 0), std::string("IDH_CONTENTS | Contents\n"
-                                                "Start with [The main window->The main window] or read about "
-                                                "the [ports->Ports and the advanced window].\n"
-                                                "* first [Ports and the advanced window->Ports and the advanced "
-                                                "window] continued\n"
-                                                "* second\n"
-                                                "After the list."));
+                                             "Start with [The main window->The main window] or read about "
+                                             "the [ports->Ports and the advanced window].\n"
+                                             "* first [Ports and the advanced window->Ports and the advanced "
+                                             "window] continued\n"
+                                             "* second\n"
+                                             "After the list."));
     EXPECT_EQ(describe(file, 1), std::string("10 | The main window"));
     EXPECT_EQ(describe(file, 2), std::string("500 501 IDH_Ports | Ports and the advanced window\n"
-                                                "Back to [the contents->Contents]."));
+                                             "Back to [the contents->Contents]."));
 }
 
 TEST(HelpFile, FindsTopicsByNumberAndByNameInAnyCase)
@@ -116,8 +117,10 @@ const BrokenCase kBroken[] = {
     {"no contents topic", "@topic 10\n@title Main\n", "has no contents topic (IDH_CONTENTS)"},
     {"text before the first topic", "Welcome\n@topic IDH_CONTENTS\n@title C\n", "line 1: text before"},
     {"topic without a key", "@topic IDH_CONTENTS\n@title C\n@topic\n@title X\n", "line 3: a topic needs"},
-    {"topic without a title", "@topic IDH_CONTENTS\nBody\n@topic 10\n@title X\n", "line 1: the topic has no title"},
-    {"last topic without a title", "@topic IDH_CONTENTS\n@title C\n@topic 10\n", "line 3: the topic has no title"},
+    {"topic without a title", "@topic IDH_CONTENTS\nBody\n@topic 10\n@title X\n",
+     "line 1: the topic has no title"},
+    {"last topic without a title", "@topic IDH_CONTENTS\n@title C\n@topic 10\n",
+     "line 3: the topic has no title"},
     {"second title", "@topic IDH_CONTENTS\n@title C\n@title D\n", "line 3: a second title"},
     {"empty title", "@topic IDH_CONTENTS\n@title   \n", "line 2: an empty title"},
     {"number named twice", "@topic IDH_CONTENTS 10\n@title C\n@topic 10\n@title X\n",
@@ -127,10 +130,12 @@ const BrokenCase kBroken[] = {
     {"zero context number", "@topic IDH_CONTENTS 0\n@title C\n", "line 1: context number 0 is out of range"},
     {"context number too large", "@topic IDH_CONTENTS 99999999999\n@title C\n", "is out of range"},
     {"bad key", "@topic IDH_CONTENTS main-window\n@title C\n", "\"main-window\" is neither"},
-    {"unknown command", "@topic IDH_CONTENTS\n@title C\n@see 10\n", "line 3: \"@see\" is not a help file command"},
+    {"unknown command", "@topic IDH_CONTENTS\n@title C\n@see 10\n",
+     "line 3: \"@see\" is not a help file command"},
     {"link to a missing topic", "@topic IDH_CONTENTS\n@title C\nSee [[540]].\n", "line 3: a link to 540"},
     {"link without its end", "@topic IDH_CONTENTS\n@title C\nSee [[10 and more\n", "line 3: a link without"},
-    {"link without a topic", "@topic IDH_CONTENTS\n@title C\nSee [[|this]]\n", "line 3: a link that names no"},
+    {"link without a topic", "@topic IDH_CONTENTS\n@title C\nSee [[|this]]\n",
+     "line 3: a link that names no"},
 };
 
 class BrokenHelpFile : public ::testing::TestWithParam<BrokenCase> {};
@@ -208,7 +213,8 @@ TEST(HelpFileErrors, BinaryHelpFileOfAnotherKindIsRefused)
     dir.write("Veltool.hlp", QByteArray("\x3F\x5F\x03\x00\x00\x01\x00\x00\xFF\xFE@topic IDH_CONTENTS\n", 30));
     const QString path = dir.path("Veltool.hlp");
     EXPECT_EQ(loadError(path),
-              QStringLiteral("The help file %1 is not a help file of this program (it is not UTF-8 text).").arg(path));
+              QStringLiteral("The help file %1 is not a help file of this program (it is not UTF-8 text).")
+                  .arg(path));
 
     dir.write("Veltool.hlp", "@topic IDH_CONTENTS\n@title Caf\xE9\n"); // Latin-1, not UTF-8
     EXPECT_TRUE(loadError(path).contains(QStringLiteral("not UTF-8 text")));
@@ -219,7 +225,8 @@ TEST(HelpFileErrors, BinaryHelpFileOfAnotherKindIsRefused)
 // The help file shipped beside the program.
 TEST(ShippedHelpFile, HasATopicForEveryContextOfTheWindows)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/Veltool.hlp");
+    const QString path =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/Veltool.hlp");
     const HelpFile file = HelpFile::load(path);
     EXPECT_GE(file.contentsTopic(), 0);
     for (int context : {10, 30, 40, 50, 60, 70, 80, 90, 100, 500, 510, 520, 530, 540, 550, 560, 570}) {
