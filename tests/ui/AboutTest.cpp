@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "ModalScript.h"
 #include "TempProgramDir.h"
+#include "WaysOut.h"
 #include "ui/Modal.h"
 
 #include <QPushButton>
@@ -90,19 +91,7 @@ TEST(About, FindCurrentDirIsTheProgramDirectory)
 
 // ---------------------------------------------------------------------------------------------
 
-enum class Close { OkClick, Enter, KeypadEnter, Escape, CloseBox };
-
-struct CloseCase {
-    const char *name;
-    Close how;
-};
-
-const CloseCase kCloses[] = {
-    {"OK clicked", Close::OkClick}, {"Enter", Close::Enter},        {"keypad Enter", Close::KeypadEnter},
-    {"Esc", Close::Escape},         {"close box", Close::CloseBox},
-};
-
-class AboutCloses : public ::testing::TestWithParam<CloseCase> {};
+class AboutCloses : public ::testing::TestWithParam<WayOutCase> {};
 
 TEST_P(AboutCloses, ByEveryWayOut)
 {
@@ -111,23 +100,7 @@ TEST_P(AboutCloses, ByEveryWayOut)
     bool okFocused = false;
     script.then([&](QDialog &d) {
         okFocused = d.focusWidget() == about.btnOk;
-        switch (GetParam().how) {
-        case Close::OkClick:
-            QTest::mouseClick(about.btnOk, Qt::LeftButton);
-            break;
-        case Close::Enter:
-            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
-            break;
-        case Close::KeypadEnter:
-            QTest::keyClick(d.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-            break;
-        case Close::Escape:
-            QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
-            break;
-        case Close::CloseBox:
-            d.close();
-            break;
-        }
+        leaveBy(d, about.btnOk, GetParam().how);
         EXPECT_FALSE(d.isVisible()) << "still open";
     });
     showModal(about);
@@ -135,20 +108,14 @@ TEST_P(AboutCloses, ByEveryWayOut)
     EXPECT_TRUE(okFocused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AboutCloses, ::testing::ValuesIn(kCloses), ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, AboutCloses, ::testing::ValuesIn(kWaysOut), ByCaseName());
 
 TEST(About, ShownInTheMiddleOfTheScreenDroppingRemainders)
 {
     TfrmAbout about;
     // Twice: the first showing is the one before which the platform has never seen the window.
     for (int round = 0; round < 2; ++round) {
-        ModalScript script;
-        QRect frame;
-        script.then([&frame](QDialog &d) {
-            frame = d.frameGeometry();
-            d.close();
-        });
-        showModal(about);
+        const QRect frame = frameWhenShown(about);
         // The offscreen screen is 800 by 800.
         EXPECT_EQ(frame.topLeft(), QPoint((800 - frame.width()) / 2, (800 - frame.height()) / 2)) << round;
         EXPECT_GE(frame.width(), 243);

@@ -1,6 +1,7 @@
 #include "ui/CommProb.h"
 #include "CaseName.h"
 #include "ModalScript.h"
+#include "WaysOut.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
 
@@ -195,19 +196,7 @@ TEST(CommProb, MouseCanNeitherSelectNorScrollTheList)
     EXPECT_EQ(scrolled, 0);
 }
 
-enum class Close { OkClick, Enter, Escape, CloseBox };
-
-struct CloseCase {
-    const char *name;
-    Close how;
-};
-
-const CloseCase kCloses[] = {{"OK clicked", Close::OkClick},
-                             {"Enter", Close::Enter},
-                             {"Esc", Close::Escape},
-                             {"close box", Close::CloseBox}};
-
-class CommProbCloses : public ::testing::TestWithParam<CloseCase> {};
+class CommProbCloses : public ::testing::TestWithParam<WayOutCase> {};
 
 TEST_P(CommProbCloses, ByEveryWayOut)
 {
@@ -216,20 +205,7 @@ TEST_P(CommProbCloses, ByEveryWayOut)
     bool okFocused = false;
     script.then([&](QDialog &d) {
         okFocused = d.focusWidget() == w.btnOk;
-        switch (GetParam().how) {
-        case Close::OkClick:
-            QTest::mouseClick(w.btnOk, Qt::LeftButton);
-            break;
-        case Close::Enter:
-            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
-            break;
-        case Close::Escape:
-            QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
-            break;
-        case Close::CloseBox:
-            d.close();
-            break;
-        }
+        leaveBy(d, w.btnOk, GetParam().how);
         EXPECT_FALSE(d.isVisible()) << "still open";
     });
     showModal(w);
@@ -237,7 +213,7 @@ TEST_P(CommProbCloses, ByEveryWayOut)
     EXPECT_TRUE(okFocused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CommProbCloses, ::testing::ValuesIn(kCloses), ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, CommProbCloses, ::testing::ValuesIn(kWaysOut), ByCaseName());
 
 // ---------------------------------------------------------------------------------------------
 
@@ -272,13 +248,7 @@ TEST(CommProb, ShownInTheMiddleOfTheScreenRoundingHalvesToEven)
 {
     TfrmCommProb w;
     for (int round = 0; round < 2; ++round) {
-        ModalScript script;
-        QRect frame;
-        script.then([&frame](QDialog &d) {
-            frame = d.frameGeometry();
-            d.close();
-        });
-        showModal(w);
+        const QRect frame = frameWhenShown(w);
         // The offscreen screen is 800 by 800.
         const QPoint expected(int(std::nearbyint(400 - frame.width() / 2.0)),
                               int(std::nearbyint(400 - frame.height() / 2.0)));
