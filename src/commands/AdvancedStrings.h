@@ -1,0 +1,51 @@
+#pragma once
+// The advanced window's two command strings: the print-head string and the general advanced string.
+
+#include <QByteArray>
+#include <QString>
+
+// What the general advanced string reads of the advanced window, taken at the moment of the build.
+struct AdvancedSettingsSnapshot {
+    QString rewindMax;             // edtRewindMax
+    bool rewindMaxEnabled = false; // the field's own enabled state, whatever its group box says
+    bool rewinderFitted = false;   // cbxRewinderFitted
+    QString ribbonMax;             // edtRibbonMax
+    bool ribbonMaxEnabled = false;
+    bool transferFitted = false; // cbxTransferFitted
+    QString measurement;         // edtMeasurement
+    bool noPrintOverRun = false; // cbxNoPrintOverRun
+    QString headAlignment;       // edtHeadAlignment, may be negative
+    QString autoAdvanceDistance;
+    QString standardAdvance;
+    QString defaultCache;
+    QString extraCache;
+    QString sensorOffset;
+    QString cutterOffset;
+    QString motorCurrent; // percent
+    QString tearbarOffset;
+    QString maxSpeed; // edtMaxSpeed, the printer type's highest speed in mm/s
+};
+
+// The spool sizes, measurement speed, motor current, offsets, cache sizes and compatibility items,
+// in the printer's order. A spool size whose unit is not fitted, or whose field the printer type
+// disables, goes out as 0 and its text is not read. Throws ConversionError for a length that is no
+// decimal number, a measurement speed, cache size, motor current or maximum speed that is no whole
+// number.
+QByteArray buildAdvancedString(const AdvancedSettingsSnapshot &settings);
+
+// A print head's entries in its printer type's profile, as written there.
+struct PrintHeadData {
+    QString width = QStringLiteral("832"); // "HEAD WIDTH", in dots
+    QString type = QStringLiteral("1");    // "HEAD TYPE", the head's type code
+};
+
+// Reads "HEAD WIDTH" and "HEAD TYPE" for "Head" followed by headNumber (0 when no head is
+// selected) from the profile, afresh on every call; a missing file, section or key gives the
+// defaults of PrintHeadData, a key present but empty gives an empty text.
+PrintHeadData readPrintHeadData(const QString &profilePath, int headNumber);
+
+// Width "W", type "h" and resistance "r" of the print head. The width may be written with either
+// decimal separator but must be a whole number; it is written anew ("0832" goes out as "832"). The
+// resistance is a decimal in the locale's form, taken to the nearest whole number, halves to even.
+// Throws ConversionError.
+QByteArray buildPrintHeadString(const PrintHeadData &head, const QString &resistance);
