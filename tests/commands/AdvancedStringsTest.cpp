@@ -12,15 +12,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case &c)
-{
-    std::string(c.name);
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 // The values a fresh start gives when neither the current-state file nor the profile holds a key.
 AdvancedSettingsSnapshot designValues()

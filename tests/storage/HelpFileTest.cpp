@@ -13,15 +13,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case &c)
-{
-    std::string(c.name);
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 // A topic as plain data: its keys, title and blocks, links written "[text->target title]".
 std::string describe(const HelpFile &file, int index)

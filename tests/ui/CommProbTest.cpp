@@ -20,15 +20,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case &c)
-{
-    std::string(c.name);
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 QStringList memoLines(const TfrmCommProb &w)
 {

@@ -3,7 +3,7 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "TempProgramDir.h"
-#include "link/Warning.h"
+#include "ui/Warning.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -26,21 +26,12 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case &c)
-{
-    std::string(c.name);
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testcases::PrintTo;
 
 // The program's windows with their help as designed; the dialogs belong to the main window, as in
 // the program.
 struct HelpWindows {
     ProgramFixture program;
-    std::unique_ptr<TfrmWarning> ownedWarning;
     std::unique_ptr<TfrmAbout> about;
     std::unique_ptr<TfrmCommProb> problem;
     std::unique_ptr<TfrmDialogWin> dialog;
@@ -49,9 +40,8 @@ struct HelpWindows {
     {
         program.writeProfile("a.VLT", "Alpha");
         program.createWindows();
-        ownedWarning = std::make_unique<TfrmWarning>(program.main.get());
-        about = std::make_unique<TfrmAbout>(program.main.get());
-        problem = std::make_unique<TfrmCommProb>(program.main.get());
+        about = std::make_unique<TfrmAbout>(program.main);
+        problem = std::make_unique<TfrmCommProb>(program.main);
         dialog = std::make_unique<TfrmDialogWin>();
         for (QWidget *w : windows())
             if (!applyHelpDesign(w).isEmpty())
@@ -61,7 +51,7 @@ struct HelpWindows {
 
     QList<QWidget *> windows() const
     {
-        return {program.main.get(), program.advanced.get(), ownedWarning.get(),
+        return {program.main, program.advanced, program.warning,
                 about.get(),        problem.get(),          dialog.get()};
     }
 
@@ -175,11 +165,11 @@ TEST(HelpFiles, OnlyTheMessageDialogNamesOneAsDesigned)
     // The first showing of the main window: main and advanced always, the others only if they name one.
     const QString path = windows.program.dir.path("Veltool.hlp");
     for (QWidget *w : windows.windows()) {
-        const bool always = w == windows.program.main.get() || w == windows.program.advanced.get();
+        const bool always = w == windows.program.main || w == windows.program.advanced;
         assignHelpFile(w, path, always);
     }
     for (QWidget *w : windows.windows()) {
-        const bool named = w == windows.program.main.get() || w == windows.program.advanced.get() ||
+        const bool named = w == windows.program.main || w == windows.program.advanced ||
                            w == windows.dialog.get();
         EXPECT_EQ(helpFile(w), named ? path : QString()) << w->objectName().toStdString();
     }
@@ -235,7 +225,7 @@ TEST(HelpKey, OpensTheTopicOfTheFocusedControlsGroup)
 {
     HelpWindows windows;
     windows.program.dir.write("Veltool.hlp", kHelp);
-    TfrmAdvanced *advanced = windows.program.advanced.get();
+    TfrmAdvanced *advanced = windows.program.advanced;
     assignHelpFile(advanced, windows.program.dir.path("Veltool.hlp"), true);
     activate(advanced);
 
@@ -267,7 +257,7 @@ TEST(HelpKey, UsesTheApplicationsFileBesideTheProgramWhateverTheWorkingDirectory
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
 
-    TfrmMain *main = windows.program.main.get();
+    TfrmMain *main = windows.program.main;
     setApplicationHelpFile(QStringLiteral("Veltool.hlp"));
     activate(main);
     main->cboBaud->setFocus();
@@ -288,18 +278,18 @@ TEST(HelpKey, DoesNothingWithoutAContextOrAFile)
     setApplicationHelpFile(windows.program.dir.path("Veltool.hlp"));
 
     // The output-port window has no context, and it does not borrow its owner's.
-    activate(windows.ownedWarning.get());
-    windows.ownedWarning->cboPort->setFocus();
+    activate(windows.program.warning);
+    windows.program.warning->cboPort->setFocus();
     {
         ModalScript script;
-        QTest::keyClick(windows.ownedWarning->cboPort, Qt::Key_F1);
+        QTest::keyClick(windows.program.warning->cboPort, Qt::Key_F1);
         EXPECT_TRUE(script.shown().isEmpty());
     }
-    windows.ownedWarning->hide();
+    windows.program.warning->hide();
 
     // A context but no help file anywhere.
     setApplicationHelpFile(QString());
-    TfrmMain *main = windows.program.main.get();
+    TfrmMain *main = windows.program.main;
     activate(main);
     main->cboBaud->setFocus();
     ModalScript script;
@@ -311,7 +301,7 @@ TEST(HelpKey, DoesNothingWithoutAContextOrAFile)
 TEST(HelpKey, MissingHelpFileIsReportedByName)
 {
     HelpWindows windows;
-    TfrmMain *main = windows.program.main.get();
+    TfrmMain *main = windows.program.main;
     const QString path = windows.program.dir.path("Veltool.hlp");
     assignHelpFile(main, path, true);
     activate(main);
