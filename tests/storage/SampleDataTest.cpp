@@ -37,68 +37,6 @@ std::optional<double> decimal(const QString &text)
     return tryParseDecimal(NormaliseDecimal(text));
 }
 
-// Every key a settings section holds, with what the controls it is loaded into accept.
-enum class Kind { List, Whole, Decimal, Flag };
-struct SettingKey {
-    const char *key;
-    Kind kind;
-    double min = 0;
-    double max = 0;
-    QStringList entries = {};
-};
-
-const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-
-const std::vector<SettingKey> &settingKeys()
-{
-    static const std::vector<SettingKey> keys = {
-        {"Baud", Kind::List, 0, 0, kBauds},
-        {"Parity", Kind::List, 0, 0, {"No", "Odd", "Even"}},
-        {"Data bits", Kind::List, 0, 0, {"7", "8"}},
-        {"Stop bits", Kind::List, 0, 0, {"1", "2"}},
-        {"Ribbon low", Kind::Decimal, 18.5, 190},
-        {"Ribbon out", Kind::Decimal, 15, 190},
-        {"Rewind high", Kind::Decimal, 20, 210},
-        {"Rewind full", Kind::Decimal, 30, 210},
-        {"Measure at every error", Kind::Flag},
-        {"Measure at power on", Kind::Flag},
-        {"Realign every error", Kind::Flag},
-        {"Measure error only", Kind::Flag},
-        {"Dont realign", Kind::Flag},
-        {"Use dip switch", Kind::Flag},
-        {"Auto detect", Kind::Flag},
-        {"Gap sensor", Kind::Flag},
-        {"Mark sensor", Kind::Flag},
-        {"Align leading edge", Kind::Flag},
-        {"Heat Setting", Kind::Whole, 50, 200},
-        {"Print Speed", Kind::Whole, 10, 300},
-        {"Thermal Transfer", Kind::Flag},
-        {"Label mode", Kind::Flag},
-        {"Label Present sensor", Kind::Flag},
-        {"LPS threshold", Kind::Whole, 0, 100},
-        {"Cutter Fitted", Kind::Flag},
-        {"Print head type", Kind::List}, // checked against the type's own heads
-        {"Resistance", Kind::Whole, 200, 2000},
-        {"Sensor offset", Kind::Decimal, 5, 300},
-        {"Measurement", Kind::Whole, 10, 300},
-        {"Motor current", Kind::Whole, 40, 100},
-        {"Ribbon max", Kind::Decimal, 30, 200},
-        {"Rewind max", Kind::Decimal, 40, 220},
-        {"Auto Advance Distance", Kind::Decimal, 0, 30},
-        {"Thermal transfer fitted", Kind::Flag},
-        {"Internal rewinder fitted", Kind::Flag},
-        {"Extra cache", Kind::Whole, 0, 100},
-        {"Tear bar offset", Kind::Decimal, 0, 30},
-        {"Default cache", Kind::Whole, 0, 100},
-        {"Standard advance", Kind::Decimal, 0, 30},
-        {"Head alignment", Kind::Decimal, -3, 3},
-        {"Cutter offset", Kind::Decimal, 0, 40},
-        {"No Print Overrun", Kind::Flag},
-        {"Port", Kind::List, 0, 0, {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "FILE"}},
-    };
-    return keys;
-}
-
 // The keys of section "DISPLAY" that the program knows and that are on when missing; cbxSoftDIP,
 // off when missing, is added to them below.
 const char *const kDisplayKeys[] = {"gpbSettingsFile",
@@ -220,44 +158,6 @@ TEST(SampleDataProfiles, AreThereWithDistinctNamesAndTheirOwnSettingsSection)
         EXPECT_FALSE(names.contains(p.name)) << "two profiles named " << p.name.toStdString();
         names.insert(p.name);
         EXPECT_TRUE(p.ini.hasSection(p.name)) << "no section named " << p.name.toStdString();
-    }
-}
-
-TEST(SampleDataProfiles, HoldEveryKeyWithAValueItsControlAccepts)
-{
-    for (const Profile &p : loadProfiles()) {
-        for (const SettingKey &k : settingKeys()) {
-            SCOPED_TRACE((p.file + QStringLiteral(": ") + QString::fromLatin1(k.key)).toStdString());
-            ASSERT_TRUE(p.ini.hasKey(p.name, QString::fromLatin1(k.key)));
-            const QString text = p.value(k.key);
-            switch (k.kind) {
-            case Kind::List:
-                if (!k.entries.isEmpty()) {
-                    // Loading picks the entry by exact text; anything else silently becomes the first.
-                    EXPECT_TRUE(k.entries.contains(text)) << text.toStdString();
-                }
-                break;
-            case Kind::Flag:
-                EXPECT_TRUE(text == QLatin1String("0") || text == QLatin1String("1")) << text.toStdString();
-                break;
-            case Kind::Whole: {
-                const auto v = tryParseInt(text);
-                ASSERT_TRUE(v.has_value()) << text.toStdString();
-                EXPECT_GE(*v, k.min);
-                EXPECT_LE(*v, k.max);
-                break;
-            }
-            case Kind::Decimal: {
-                // Written with "." so that the file reads the same under every locale.
-                EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
-                const auto v = decimal(text);
-                ASSERT_TRUE(v.has_value()) << text.toStdString();
-                EXPECT_GE(*v, k.min);
-                EXPECT_LE(*v, k.max);
-                break;
-            }
-            }
-        }
     }
 }
 

@@ -1,15 +1,33 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "storage/PrinterTypes.h"
 #include "storage/ProfileFile.h"
 #include "ui/Main.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The profiles' file names in the order the directory itself lists them, read straight from the
+// directory rather than through the program's own search.
+QStringList directoryOrder(const QString &dir)
+{
+    QStringList names;
+    DIR *d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (const dirent *entry = ::readdir(d)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(QLatin1String(".VLT"), Qt::CaseInsensitive))
+            names << name;
+    }
+    ::closedir(d);
+    return names;
+}
 
 // Picks a type as the user does.
 void pick(TfrmMain *m, const QString &name)
@@ -31,11 +49,12 @@ TEST(PrinterTypes, ListIsSortedTableKeepsSearchOrder)
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"A", "B", "C"}));
     EXPECT_EQ(m->cboPrinterType->currentText(), "A");
     EXPECT_TRUE(m->CurrentPrinterType().isEmpty()) << "set only at the first showing";
-    const std::vector<TDefault> found = findPrinterTypes(program.dir.dir());
-    ASSERT_EQ(found.size(), 3u);
+    const QStringList order = directoryOrder(program.dir.dir());
+    ASSERT_EQ(order.size(), 3);
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(m->PrinterTypeTable()[k].TypeName, found[k].TypeName);
-        EXPECT_EQ(m->PrinterTypeTable()[k].FileName, found[k].FileName);
+        const QString file = order[qsizetype(k)];
+        EXPECT_EQ(m->PrinterTypeTable()[k].FileName, file);
+        EXPECT_EQ(m->PrinterTypeTable()[k].TypeName, file.left(1).toUpper()) << "b.VLT holds B, and so on";
     }
     for (std::size_t k = 3; k < 21; ++k) {
         EXPECT_EQ(m->PrinterTypeTable()[k].TypeName, "None");
@@ -80,9 +99,9 @@ TEST(PrinterTypes, SameNameMakesTheLaterProfileCurrent)
     TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Same", "Same"}));
     pick(m, "Same");
-    const std::vector<TDefault> found = findPrinterTypes(program.dir.dir());
-    EXPECT_EQ(m->CurrentPrinterTypeFile(), found.back().FileName);
-    EXPECT_EQ(m->cboBaud->currentText(), found.back().FileName == "s1.VLT" ? "2400" : "4800");
+    const QString later = directoryOrder(program.dir.dir()).constLast();
+    EXPECT_EQ(m->CurrentPrinterTypeFile(), later);
+    EXPECT_EQ(m->cboBaud->currentText(), later == "s1.VLT" ? "2400" : "4800");
 }
 
 TEST(PrinterTypes, NamelessProfileFallsToTheNoneFillers)

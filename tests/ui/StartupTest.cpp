@@ -8,6 +8,7 @@
 #include "ui/Main.h"
 #include "ui/SpinF.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +142,42 @@ TEST(Startup, CtrlXAndEscEndTheProgramFromTheMainWindowsFields)
                         escape ? Qt::NoModifier : Qt::ControlModifier);
         EXPECT_EQ(script.shown(), QStringList{"message 124"}) << (escape ? "Esc" : "Ctrl+X");
         EXPECT_EQ(m->edtHeatSetting->text(), "100") << "nothing was cut";
+    }
+}
+
+TEST(Startup, EscWithAListOpenClosesOnlyTheList)
+{
+    for (bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "opened by mouse" : "opened by Alt+Down");
+        ProgramFixture program;
+        program.writeProfile("a.VLT", "Alpha");
+        program.createWindows();
+        program.showMain();
+        TfrmMain *m = program.main;
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        m->setSettingsChanged(true); // so an Exit would ask message 124
+        m->cboParity->setFocus();
+        if (byMouse)
+            QTest::mouseClick(m->cboParity, Qt::LeftButton);
+        else
+            QTest::keyClick(m->cboParity, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(m->cboParity->view()->isVisible()) << "the list is open";
+
+        {
+            ModalScript script; // nothing may be asked
+            QTest::keyClick(m->cboParity->view(), Qt::Key_Escape);
+            EXPECT_TRUE(script.shown().isEmpty());
+        }
+        EXPECT_FALSE(m->cboParity->view()->isVisible()) << "the list closed";
+        EXPECT_TRUE(m->isVisible());
+
+        // Esc again, with the list closed, presses Exit.
+        ModalScript script;
+        script.then(ModalScript::pressRight());
+        QTest::keyClick(m->cboParity, Qt::Key_Escape);
+        EXPECT_EQ(script.shown(), QStringList{"message 124"});
+        EXPECT_TRUE(m->isVisible()) << "No keeps the program running";
     }
 }
 

@@ -1,0 +1,2 @@
+#include "link/CommPort.h"
+#include "commands/CommandStrings.h"

@@ -1,0 +1,2 @@
+#include "rules/SpoolRules.h"
+#include "link/CommPort.h"

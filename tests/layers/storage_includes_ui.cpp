@@ -1,0 +1,2 @@
+#include "storage/ProfileFile.h"
+#include "ui/Main.h"
