@@ -7,6 +7,5 @@ scripts/build.sh
 build_dir="${BUILD_DIR:-build}"
 if [ "${VELTRANE_SANITIZE:-0}" = "1" ]; then
   build_dir="${BUILD_DIR:-build-sanitize}"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
