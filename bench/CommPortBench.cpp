@@ -73,5 +73,3 @@ void BM_SendCommandString(benchmark::State &state)
 BENCHMARK(BM_SendCommandString)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <chrono>
@@ -80,16 +82,23 @@ bool sysfsReportsNoUart(const QByteArray &nativePath)
 
 // Whether another process has the same device open. Terminal programs seldom lock a port, so neither
 // flock nor the exclusive mode tells us they are there; the kernel's list of open descriptors does.
-// Processes of other users stay unseen unless we run as root.
-bool heldByAnotherProcess(const struct stat &node)
+// The descriptors' link texts name the device node they were opened through, resolved, so they are
+// compared with our own resolved path without touching any other device. Processes of other users
+// stay unseen unless we run as root.
+bool heldByAnotherProcess(const struct stat &node, const QByteArray &nativePath)
 {
     if (!S_ISCHR(node.st_mode))
         return false;
+    char resolved[PATH_MAX];
+    if (!::realpath(nativePath.constData(), resolved))
+        return false;
+    const std::string device(resolved);
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return false;
     const pid_t self = ::getpid();
     bool held = false;
+    char target[PATH_MAX];
     while (!held) {
         const dirent *process = ::readdir(proc);
         if (!process)
@@ -105,9 +114,8 @@ bool heldByAnotherProcess(const struct stat &node)
         while (const dirent *entry = ::readdir(fds)) {
             if (entry->d_name[0] == '.')
                 continue;
-            struct stat other {};
-            if (::stat((fdDir + '/' + entry->d_name).c_str(), &other) == 0 && S_ISCHR(other.st_mode)
-                && other.st_rdev == node.st_rdev) {
+            const ssize_t n = ::readlink((fdDir + '/' + entry->d_name).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, std::size_t(n)) == device) {
                 held = true;
                 break;
             }
@@ -175,7 +183,7 @@ int openDevice(const QString &path, int accessMode, int *error)
         // terminal keeps out every other opener that is not root, locking or not.
         else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             refused = errno;
-        else if (heldByAnotherProcess(node))
+        else if (heldByAnotherProcess(node, QFile::encodeName(path)))
             refused = EBUSY;
         else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
             refused = errno;
