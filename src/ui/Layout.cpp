@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include "storage/Numbers.h"
+#include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
 
 #include <QButtonGroup>
@@ -86,6 +87,11 @@ QComboBox *list(QWidget *parent, const char *name, const QStringList &entries, i
 {
     auto *c = place(new QComboBox(parent), name, x, y, w, h);
     c->setEditable(editable);
+    if (editable) {
+        // Its text is stored as one line; and Enter must not add what was typed to the list.
+        c->setValidator(new SingleLineText(c));
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
     c->addItems(entries);
     c->setCurrentIndex(-1);
     return c;

@@ -3,6 +3,7 @@
 #include "storage/Numbers.h"
 #include "ui/Beep.h"
 #include "ui/Guard.h"
+#include "ui/SingleLineText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -296,6 +297,7 @@ bool TSpinFloatButton::eventFilter(QObject *watched, QEvent *event)
 TSpinFloatEdit::TSpinFloatEdit(QWidget *parent) : QLineEdit(parent), m_button(new TSpinFloatButton(this))
 {
     setText(QStringLiteral("0"));
+    setValidator(new SingleLineText(this));
     m_button->setFocusControl(this);
     // Children inherit the line edit's text cursor; the arrows are buttons.
     m_button->setCursor(Qt::ArrowCursor);
