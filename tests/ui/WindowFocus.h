@@ -1,0 +1,36 @@
+#pragma once
+// Real focus changes in the settings windows: a window must be the active one before setFocus gives
+// focus events, and no window is active again after a modal window has closed.
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+inline ::testing::AssertionResult activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    // Not qWaitForWindowActive: a dialog counts as active already while its parent window is.
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }))
+        return ::testing::AssertionFailure() << window->objectName().toStdString() << " did not become active";
+    return ::testing::AssertionSuccess();
+}
+
+// Activates the control's window and gives the control the focus, as a click or Tab would.
+inline ::testing::AssertionResult focusInto(QWidget *control)
+{
+    if (auto active = activate(control->window()); !active)
+        return active;
+    control->setFocus(Qt::OtherFocusReason);
+    if (!control->hasFocus())
+        return ::testing::AssertionFailure()
+               << control->objectName().toStdString() << " did not take the focus; active: "
+               << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+               << " focus: "
+               << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    return ::testing::AssertionSuccess();
+}
+
+// Tab from the control that has the focus, the way the user leaves a field.
+inline void pressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
