@@ -36,9 +36,9 @@ void TfrmAdvanced::connectEvents()
     // Every edit, by the user or by loading, marks the window changed; the head and its resistance
     // do not count.
     for (QLineEdit *field : std::initializer_list<QLineEdit *>{
-             edtMeasurement, edtMotorCurrent, edtAutoAdvanceDistance, edtRibbonMax, edtRewindMax, edtExtraCache,
-             edtDefaultCache, edtSensorOffset, edtTearbarOffset, edtCutterOffset, edtStandardAdvance,
-             edtHeadAlignment})
+             edtMeasurement, edtMotorCurrent, edtAutoAdvanceDistance, edtRibbonMax, edtRewindMax,
+             edtExtraCache, edtDefaultCache, edtSensorOffset, edtTearbarOffset, edtCutterOffset,
+             edtStandardAdvance, edtHeadAlignment})
         connect(field, &QLineEdit::textChanged, this, &TfrmAdvanced::ChangedValue);
     connect(cbxNoPrintOverRun, &QCheckBox::toggled, this, &TfrmAdvanced::ChangedValue);
 
@@ -48,15 +48,31 @@ void TfrmAdvanced::connectEvents()
 
     // The user's pick or typing; a selection made by the program runs nothing.
     onAction(cboPrintHeadType, &QComboBox::activated, this, [this] { cboPrintHeadTypeChange(); });
-    onAction(cboPrintHeadType->lineEdit(), &QLineEdit::textEdited, this, [this] { cboPrintHeadTypeChange(); });
+    onAction(cboPrintHeadType->lineEdit(), &QLineEdit::textEdited, this,
+             [this] { cboPrintHeadTypeChange(); });
 }
 
-int TfrmAdvanced::MessDialog(int MessageNumber) { return m_main->MessDialog(MessageNumber); }
+int TfrmAdvanced::MessDialog(int MessageNumber)
+{
+    return m_main->MessDialog(MessageNumber);
+}
 
-void TfrmAdvanced::EnterSpinEdit(TSpinEdit *field) { m_main->EnterSpinEdit(field); }
-void TfrmAdvanced::ExitSpinEdit(TSpinEdit *field) { m_main->ExitSpinEdit(field); }
-void TfrmAdvanced::EnterSpinFEdit(TSpinFloatEdit *field) { m_main->EnterSpinFEdit(field); }
-void TfrmAdvanced::ExitSpinFEdit(TSpinFloatEdit *field) { m_main->ExitSpinFEdit(field); }
+void TfrmAdvanced::EnterSpinEdit(TSpinEdit *field)
+{
+    m_main->EnterSpinEdit(field);
+}
+void TfrmAdvanced::ExitSpinEdit(TSpinEdit *field)
+{
+    m_main->ExitSpinEdit(field);
+}
+void TfrmAdvanced::EnterSpinFEdit(TSpinFloatEdit *field)
+{
+    m_main->EnterSpinFEdit(field);
+}
+void TfrmAdvanced::ExitSpinFEdit(TSpinFloatEdit *field)
+{
+    m_main->ExitSpinFEdit(field);
+}
 
 void TfrmAdvanced::edtResistanceEnter()
 {
@@ -70,9 +86,15 @@ void TfrmAdvanced::edtResistanceExit()
         rules::edtResistanceExit(edtResistance->text(), m_nominal, [this](int n) { return MessDialog(n); }));
 }
 
-void TfrmAdvanced::ChangedValue() { AdvancedChanged = true; }
+void TfrmAdvanced::ChangedValue()
+{
+    AdvancedChanged = true;
+}
 
-void TfrmAdvanced::cboPrintHeadTypeChange() { edtResistance->setText(m_main->Ini().headResistanceText()); }
+void TfrmAdvanced::cboPrintHeadTypeChange()
+{
+    edtResistance->setText(m_main->Ini().headResistanceText());
+}
 
 void TfrmAdvanced::RibbonRewindLimits()
 {

@@ -18,7 +18,8 @@ rules::DisplayStates TIni::ApplyDisplayRules() const
                                             std::pair{&m_advancedGoverned, &states.advancedWindow}})
         for (auto it = governed->cbegin(); it != governed->cend(); ++it)
             it.value()->setEnabled(decided->value(it.key(), true));
-    m_bindings.write(QStringLiteral("edtMaxSpeed"), {rules::readMaxSpeed(profile, m_main.CurrentPrinterType())});
+    m_bindings.write(QStringLiteral("edtMaxSpeed"),
+                     {rules::readMaxSpeed(profile, m_main.CurrentPrinterType())});
     return states;
 }
 
@@ -40,7 +41,10 @@ void TIni::LoadHeadList() const
     list->setEditText(shown);
 }
 
-int TIni::HeadNumber() const { return m_bindings.read(QStringLiteral("cboPrintHeadType")).index + 1; }
+int TIni::HeadNumber() const
+{
+    return m_bindings.read(QStringLiteral("cboPrintHeadType")).index + 1;
+}
 
 std::int32_t TIni::HeadNominalResistance() const
 {

@@ -15,8 +15,7 @@ namespace {
 
 // Writes a check's result into its field also when the check throws halfway, so the field shows
 // what the check had reached (the typed text, or EnteredText after message 10).
-template <typename Check>
-void runFieldCheck(TSpinFloatEdit *field, QString &enteredText, Check check)
+template <typename Check> void runFieldCheck(TSpinFloatEdit *field, QString &enteredText, Check check)
 {
     rules::FieldExit exit{field->text(), enteredText};
     const auto writeBack = [&] {
@@ -62,7 +61,10 @@ void TfrmMain::focusMoved(QWidget *old, QWidget *now)
     runAction([this] { gpbRibbonExit(); });
 }
 
-void TfrmMain::gpbRibbonExit() { RibbonAndRewindCheck(); }
+void TfrmMain::gpbRibbonExit()
+{
+    RibbonAndRewindCheck();
+}
 
 bool TfrmMain::RibbonAndRewindCheck()
 {
@@ -108,23 +110,34 @@ void TfrmMain::RibbonAndRewindDoubleCheck()
     advanced->RibbonRewindLimits();
 }
 
-void TfrmMain::EnterSpinEdit(TSpinEdit *field) { m_state->EnteredText = field->text(); }
+void TfrmMain::EnterSpinEdit(TSpinEdit *field)
+{
+    m_state->EnteredText = field->text();
+}
 
-void TfrmMain::EnterSpinFEdit(TSpinFloatEdit *field) { m_state->EnteredText = field->text(); }
+void TfrmMain::EnterSpinFEdit(TSpinFloatEdit *field)
+{
+    m_state->EnteredText = field->text();
+}
 
 void TfrmMain::ExitSpinEdit(TSpinEdit *field)
 {
     runFieldCheck(field, m_state->EnteredText, [&](rules::FieldExit &exit) {
         rules::ExitSpinEdit(exit, static_cast<std::int32_t>(field->MinValue()),
-                            static_cast<std::int32_t>(field->MaxValue()), [this](int n) { return MessDialog(n); });
+                            static_cast<std::int32_t>(field->MaxValue()),
+                            [this](int n) { return MessDialog(n); });
     });
 }
 
 void TfrmMain::ExitSpinFEdit(TSpinFloatEdit *field)
 {
     runFieldCheck(field, m_state->EnteredText, [&](rules::FieldExit &exit) {
-        rules::ExitSpinFEdit(exit, field->MinValue(), field->MaxValue(), [this](int n) { return MessDialog(n); });
+        rules::ExitSpinFEdit(exit, field->MinValue(), field->MaxValue(),
+                             [this](int n) { return MessDialog(n); });
     });
 }
 
-bool TfrmMain::CheckFloat(const QString &text) { return rules::CheckFloat(text); }
+bool TfrmMain::CheckFloat(const QString &text)
+{
+    return rules::CheckFloat(text);
+}

@@ -1,7 +1,8 @@
 #include "CaseName.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "WindowFocus.h"
+#include "StartedProgram.h"
+#include "UserInput.h"
 #include "ui/Advanced.h"
 #include "ui/Bindings.h"
 #include "ui/Ini.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -39,16 +41,14 @@ void pickHead(TfrmAdvanced *a, int index)
 
 class AdvancedRules : public ::testing::Test {
 protected:
-    void start(const QByteArray &profile)
+    void start(const QByteArray &profile, bool withBeta = false)
     {
-        program.writeProfile("A.VLT", "Alpha", profile);
-        program.createWindows();
-        program.showMain();
-        m = program.main;
-        a = program.advanced;
+        started.emplace(profile, withBeta);
+        m = started->m;
+        a = started->a;
     }
 
-    ProgramFixture program;
+    std::optional<StartedProgram> started;
     TfrmMain *m = nullptr;
     TfrmAdvanced *a = nullptr;
 };
@@ -185,8 +185,9 @@ TEST_F(AdvancedRules, ATickOfAFittedBoxReappliesTheSpoolRules)
     EXPECT_EQ(m->edtRibbonLow->MaxValue(), 70);
 
     // Loading reads the largest rolls before the ticks, so a loaded tick applies the loaded size.
-    program.dir.write("s.CFG", "[Alpha]\nRibbon max=50\nThermal transfer fitted=1\nInternal rewinder fitted=0\n");
-    m->OpenINI(program.dir.path("s.CFG"), "Advanced");
+    started->program.dir.write(
+        "s.CFG", "[Alpha]\nRibbon max=50\nThermal transfer fitted=1\nInternal rewinder fitted=0\n");
+    m->OpenINI(started->program.dir.path("s.CFG"), "Advanced");
     EXPECT_FALSE(ownEnabled(m->edtRewindFull));
     EXPECT_EQ(m->edtRibbonLow->MaxValue(), 40);
 }
@@ -194,20 +195,27 @@ TEST_F(AdvancedRules, ATickOfAFittedBoxReappliesTheSpoolRules)
 // Which controls mark which window changed, by every settings control of the two windows.
 TEST_F(AdvancedRules, ExactlyTheListedControlsMarkTheirWindowChanged)
 {
-    program.writeProfile("B.VLT", "Beta"); // a second type to pick
-    start("");
-    const std::set<QString> marksMain = {
-        // cboPrinterType through its own handler.
-        "cboPrinterType", "cboBaud", "cboParity", "cboDataBits", "cboStopBits", "edtRibbonLow", "edtRibbonOut",
-        "edtRewindHigh", "edtRewindFull", "edtHeatSetting", "edtPrintSpeed", "edtLPSthreshold", "rbnGapSensor",
-        "rbnMarkSensor", "rbnAutoDetect", "rbnUseDipSwitch", "cbxAlignLeadingEdge", "rbnMeasureEveryError",
-        "rbnMeasurePowerOn", "rbnRealignEveryError", "rbnMeasureErrorOnly", "rbnDontRealign", "cbxCutterFitted",
-        "cbxThermalTransfer", "cbxLabelMode", "cbxLabelPresentSensor"};
+    start("", true);                     // with a second type to pick
+    const std::set<QString> marksMain = {// cboPrinterType through its own handler.
+                                         "cboPrinterType",      "cboBaud",
+                                         "cboParity",           "cboDataBits",
+                                         "cboStopBits",         "edtRibbonLow",
+                                         "edtRibbonOut",        "edtRewindHigh",
+                                         "edtRewindFull",       "edtHeatSetting",
+                                         "edtPrintSpeed",       "edtLPSthreshold",
+                                         "rbnGapSensor",        "rbnMarkSensor",
+                                         "rbnAutoDetect",       "rbnUseDipSwitch",
+                                         "cbxAlignLeadingEdge", "rbnMeasureEveryError",
+                                         "rbnMeasurePowerOn",   "rbnRealignEveryError",
+                                         "rbnMeasureErrorOnly", "rbnDontRealign",
+                                         "cbxCutterFitted",     "cbxThermalTransfer",
+                                         "cbxLabelMode",        "cbxLabelPresentSensor"};
     const std::set<QString> marksAdvanced = {
         // The fitted boxes through RibbonRewindClick.
-        "edtMeasurement", "edtMotorCurrent", "edtAutoAdvanceDistance", "edtRibbonMax", "edtRewindMax",
-        "edtExtraCache", "edtDefaultCache", "edtSensorOffset", "edtTearbarOffset", "edtCutterOffset",
-        "edtStandardAdvance", "edtHeadAlignment", "cbxNoPrintOverRun", "cbxTransferFitted", "cbxRewinderFitted"};
+        "edtMeasurement",    "edtMotorCurrent",   "edtAutoAdvanceDistance", "edtRibbonMax",
+        "edtRewindMax",      "edtExtraCache",     "edtDefaultCache",        "edtSensorOffset",
+        "edtTearbarOffset",  "edtCutterOffset",   "edtStandardAdvance",     "edtHeadAlignment",
+        "cbxNoPrintOverRun", "cbxTransferFitted", "cbxRewinderFitted"};
     std::set<QString> inTable;
     for (const ControlBinding &b : ControlTable)
         inTable.insert(QLatin1String(b.name));

@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "WindowFocus.h"
+#include "StartedProgram.h"
+#include "UserInput.h"
 #include "Widgets.h"
 #include "rules/DisplayRules.h"
 #include "rules/PrintHeads.h"
@@ -56,14 +57,6 @@ QByteArray displaySectionReversingTheDefaults()
         for (const rules::DisplayRule &rule : *rules)
             text += rule.key.toLatin1() + (rule.key == "cbxSoftDIP" ? "=1\n" : "=0\n");
     return text;
-}
-
-void pick(TfrmMain *m, const QString &name)
-{
-    const int index = m->cboPrinterType->findText(name);
-    ASSERT_GE(index, 0) << name.toStdString();
-    m->cboPrinterType->setCurrentIndex(index);
-    emit m->cboPrinterType->activated(index);
 }
 
 TEST(DisplayRules, EveryNamedControlIsARealControlOfItsKind)
@@ -124,23 +117,20 @@ TEST(DisplayRules, ANewTypesRulesReplaceThePreviousOnesCompletely)
     EXPECT_EQ(program.advanced->edtMaxSpeed->text(), "200");
     EXPECT_FALSE(m->cbxSoftDIP->isVisible());
 
-    pick(m, "Beta");
+    pickPrinterType(m, "Beta");
     expectAll(false, "with every default reversed");
     EXPECT_EQ(program.advanced->edtMaxSpeed->text(), "150") << "no Max Speed key";
     EXPECT_TRUE(m->btnSelfTest->isEnabled()) << "no rule governs Print Info";
     EXPECT_TRUE(m->cboPrinterType->isEnabled()) << "no rule governs the type list";
 
-    pick(m, "Alpha");
+    pickPrinterType(m, "Alpha");
     expectAll(true, "back without DISPLAY");
 }
 
 TEST(DisplayRules, ADisabledRibbonGroupLeavesItsFieldsOwnStatesAndTakesNoInput)
 {
-    ProgramFixture program;
-    program.writeProfile("A.VLT", "Alpha", "[DISPLAY]\ngpbRibbon=0\n");
-    program.writeProfile("B.VLT", "Beta");
-    program.createWindows();
-    program.showMain();
+    StartedProgram started("[DISPLAY]\ngpbRibbon=0\n", true);
+    ProgramFixture &program = started.program;
     TfrmMain *m = program.main;
     TSpinFloatEdit *fields[] = {m->edtRibbonLow, m->edtRibbonOut, m->edtRewindHigh, m->edtRewindFull};
 
@@ -159,7 +149,7 @@ TEST(DisplayRules, ADisabledRibbonGroupLeavesItsFieldsOwnStatesAndTakesNoInput)
     program.advanced->cbxRewinderFitted->setChecked(true);
     EXPECT_TRUE(ownEnabled(m->edtRewindHigh));
 
-    pick(m, "Beta");
+    pickPrinterType(m, "Beta");
     EXPECT_TRUE(m->gpbRibbon->isEnabled());
     ASSERT_TRUE(activate(m));
     m->edtRibbonLow->setFocus();
@@ -181,13 +171,9 @@ TEST(DisplayRules, TheSpoolFieldsNeedTheirOwnRuleTheLargestRollsRuleAndTheUnitFi
         {"no ribbon unit", "", false, false, false},
     };
     for (const auto &c : cases) {
-        ProgramFixture program;
-        program.writeProfile("A.VLT", "Alpha",
-                             QByteArray("[Alpha]\nThermal transfer fitted=") + (c.transferFitted ? "1" : "0") +
-                                 "\n[DISPLAY]\n" + c.display);
-        program.createWindows();
-        program.showMain();
-        TfrmMain *m = program.main;
+        StartedProgram started(QByteArray("[Alpha]\nThermal transfer fitted=") +
+                               (c.transferFitted ? "1" : "0") + "\n[DISPLAY]\n" + c.display);
+        TfrmMain *m = started.m;
         for (QWidget *w : std::initializer_list<QWidget *>{m->edtRibbonLow, m->lblRibbonLow, m->lblmm1})
             EXPECT_EQ(ownEnabled(w), c.ribbonLow) << c.name << " " << w->objectName().toStdString();
         for (QWidget *w : std::initializer_list<QWidget *>{m->edtRibbonOut, m->lblRibbonOut, m->lblmm2})
@@ -196,10 +182,8 @@ TEST(DisplayRules, TheSpoolFieldsNeedTheirOwnRuleTheLargestRollsRuleAndTheUnitFi
     }
 
     // Ticking the unit back enables only what the field's own rule allows.
-    ProgramFixture program;
-    program.writeProfile("A.VLT", "Alpha", "[DISPLAY]\nedtRibbonLow=0\n");
-    program.createWindows();
-    program.showMain();
+    StartedProgram started("[DISPLAY]\nedtRibbonLow=0\n");
+    ProgramFixture &program = started.program;
     program.advanced->cbxTransferFitted->setChecked(false);
     EXPECT_FALSE(ownEnabled(program.main->edtRibbonOut));
     program.advanced->cbxTransferFitted->setChecked(true);
@@ -226,10 +210,8 @@ TEST(DisplayRules, ValuesAreReadAsWholeNumbersAndKeysInAnyLetterCase)
     QByteArray display("[DISPLAY]\n");
     for (const auto &c : cases)
         display += QByteArray(c.line) + "\n";
-    ProgramFixture program;
-    program.writeProfile("A.VLT", "Alpha", display);
-    program.createWindows();
-    program.showMain();
+    StartedProgram started(display);
+    ProgramFixture &program = started.program;
     for (const auto &c : cases) {
         QString name = QString::fromLatin1(c.control);
         QWidget *window = program.main;
@@ -245,12 +227,11 @@ TEST(DisplayRules, ValuesAreReadAsWholeNumbersAndKeysInAnyLetterCase)
 
 TEST(DisplayRules, SoftDipEnabledByTheProfileChangesTheMainString)
 {
-    const QByteArray settings("[Alpha]\nThermal Transfer=1\nLabel mode=1\nLabel Present sensor=1\nCutter Fitted=0\n");
+    const QByteArray settings(
+        "[Alpha]\nThermal Transfer=1\nLabel mode=1\nLabel Present sensor=1\nCutter Fitted=0\n");
     for (bool softDip : {false, true}) {
-        ProgramFixture program;
-        program.writeProfile("A.VLT", "Alpha", settings + (softDip ? "[DISPLAY]\ncbxSoftDIP=1\n" : ""));
-        program.createWindows();
-        program.showMain();
+        StartedProgram started(settings + (softDip ? "[DISPLAY]\ncbxSoftDIP=1\n" : ""));
+        ProgramFixture &program = started.program;
         EXPECT_EQ(program.main->cbxSoftDIP->isEnabled(), softDip);
         EXPECT_FALSE(program.main->cbxSoftDIP->isVisible());
         // 4, plus 128 for the soft DIP options, 2 for labels and 8 for the label present sensor.
@@ -266,7 +247,8 @@ TEST(PrintHeadList, CountAndNamesComeFromTheProfileAndTheShownTextStays)
         const char *sections;
         QStringList heads;
     } cases[] = {
-        {"three heads, two named", "[NUMBER]\nHEAD=3\n[HEAD NAME]\nHead1=104 mm\nHead3=56 mm\n",
+        {"three heads, two named",
+         "[NUMBER]\nHEAD=3\n[HEAD NAME]\nHead1=104 mm\nHead3=56 mm\n",
          {"104 mm", " ", "56 mm"}},
         {"a name present but empty", "[NUMBER]\nHEAD=2\n[HEAD NAME]\nHead1=\nHead2=B\n", {"", "B"}},
         {"no count", "", {" "}},
@@ -274,10 +256,8 @@ TEST(PrintHeadList, CountAndNamesComeFromTheProfileAndTheShownTextStays)
         {"count below 0", "[NUMBER]\nHEAD=-4\n", {}},
     };
     for (const auto &c : cases) {
-        ProgramFixture program;
-        program.writeProfile("A.VLT", "Alpha", c.sections);
-        program.createWindows();
-        program.showMain();
+        StartedProgram started(c.sections);
+        ProgramFixture &program = started.program;
         QComboBox *list = program.advanced->cboPrintHeadType;
         EXPECT_EQ(entries(list), c.heads) << c.name;
         EXPECT_EQ(list->currentIndex(), -1) << c.name;
@@ -294,10 +274,8 @@ TEST(PrintHeadList, CountAndNamesComeFromTheProfileAndTheShownTextStays)
 
 TEST(PrintHeadList, AHugeHeadCountIsCapped)
 {
-    ProgramFixture program;
-    program.writeProfile("A.VLT", "Alpha", "[NUMBER]\nHEAD=100000\n[HEAD NAME]\nHead1=First\n");
-    program.createWindows();
-    program.showMain();
+    StartedProgram started("[NUMBER]\nHEAD=100000\n[HEAD NAME]\nHead1=First\n");
+    ProgramFixture &program = started.program;
     QComboBox *list = program.advanced->cboPrintHeadType;
     ASSERT_EQ(list->count(), rules::MaxHeadCount) << "the list never asks for heads beyond the cap";
     EXPECT_EQ(list->itemText(0), "First");
@@ -314,12 +292,13 @@ TEST(PrintHeadList, APrinterTypePickAndAnOpenRefillTheList)
     QComboBox *list = program.advanced->cboPrintHeadType;
     EXPECT_EQ(entries(list), QStringList{"Alpha head"});
 
-    pick(program.main, "Beta");
+    pickPrinterType(program.main, "Beta");
     EXPECT_EQ(entries(list), QStringList({"Beta one", "Beta two"}));
 
     // An Open shows the file's head text over the entries of the type it names.
     const QString path = program.dir.path("s.CFG");
-    program.dir.write("s.CFG", "[Current]\nPrinter Type=Alpha\n[Alpha]\nPrint head type=Custom head\nResistance=900\n");
+    program.dir.write(
+        "s.CFG", "[Current]\nPrinter Type=Alpha\n[Alpha]\nPrint head type=Custom head\nResistance=900\n");
     ModalScript script;
     script.then(ModalScript::chooseFile(path));
     program.main->btnOpenClick();

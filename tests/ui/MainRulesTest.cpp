@@ -2,7 +2,8 @@
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "WindowFocus.h"
+#include "StartedProgram.h"
+#include "UserInput.h"
 #include "ui/Advanced.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
@@ -26,26 +27,31 @@ void script(ModalScript &s, const std::vector<Button> &answers)
         s.then(b == Button::Left ? ModalScript::pressLeft() : ModalScript::pressRight());
 }
 
-// A program with one printer type whose settings section holds the given keys; both units fitted,
-// the largest rolls 100 and 220 (so the diameter maxima are 90 and 210), started.
-class SpoolProgram {
-public:
+// The program started with both units fitted and the largest rolls 100 and 220, so the diameter
+// maxima are 90 and 210, and the given keys before those (the first of two equal keys counts).
+struct SpoolProgram : StartedProgram {
     explicit SpoolProgram(const QByteArray &settings)
+        : StartedProgram(
+              "[Alpha]\n" + settings +
+              "Ribbon max=100\nRewind max=220\nThermal transfer fitted=1\nInternal rewinder fitted=1\n")
     {
-        // The first of two equal keys counts: the test's own come first.
-        program.writeProfile("A.VLT", "Alpha",
-                             "[Alpha]\n" + settings +
-                                 "Ribbon max=100\nRewind max=220\nThermal transfer fitted=1\n"
-                                 "Internal rewinder fitted=1\n");
-        program.createWindows();
-        program.showMain();
-        m = program.main;
-        a = program.advanced;
     }
 
-    ProgramFixture program;
-    TfrmMain *m = nullptr;
-    TfrmAdvanced *a = nullptr;
+    // Opens a settings file for this type that holds the largest rolls and leaves the ticks as they are;
+    // an error box that the Open ends in is accepted.
+    void openWithLargestRolls(const char *ribbonMax, const char *rewindMax, ModalScript &script,
+                              bool errorBox)
+    {
+        const QString path = program.dir.path("s.CFG");
+        program.dir.write("s.CFG", QByteArray("[Current]\nPrinter Type=Alpha\n[Alpha]\nRibbon max=") +
+                                       ribbonMax + "\nRewind max=" + rewindMax +
+                                       "\nThermal transfer fitted=1\nInternal rewinder fitted=1\n");
+        script.then(ModalScript::chooseFile(path));
+        if (errorBox)
+            script.then(ModalScript::accept());
+        EXPECT_TRUE(activate(m));
+        QTest::mouseClick(m->btnOpen, Qt::LeftButton);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -73,20 +79,69 @@ struct LeaveGroupCase {
 };
 
 const LeaveGroupCase kLeaveGroup[] = {
-    {"ribbon low above its maximum, yes", "Ribbon low=95\nRibbon out=40\n", false, {Button::Left}, {"message 112"},
-     "90", "40", "170", "180"},
-    {"ribbon low above its maximum, no", "Ribbon low=95\nRibbon out=40\n", false, {Button::Right}, {"message 112"},
-     "95", "40", "170", "180"},
-    {"ribbon out above ribbon low, yes", "Ribbon low=50\nRibbon out=60\n", false, {Button::Left}, {"message 113"},
-     "50", "46.5", "170", "180"},
-    {"ribbon out above ribbon low, no", "Ribbon low=50\nRibbon out=60\n", false, {Button::Right}, {"message 113"},
-     "50", "60", "170", "180"},
-    {"a corrected ribbon low is compared anew", "Ribbon low=95\nRibbon out=92\n", false, {Button::Left, Button::Left},
-     {"message 112", "message 113"}, "90", "86.5", "170", "180"},
-    {"rewind full above its maximum, then high above full", "Ribbon low=36\nRewind high=215\nRewind full=212\n",
-     true, {Button::Left, Button::Left}, {"message 110", "message 111"}, "36", "32.5", "200", "210"},
-    {"equal values pass", "Ribbon low=50\nRibbon out=50\nRewind high=210\nRewind full=210\n", false, {}, {}, "50",
-     "50", "210", "210"},
+    {"ribbon low above its maximum, yes",
+     "Ribbon low=95\nRibbon out=40\n",
+     false,
+     {Button::Left},
+     {"message 112"},
+     "90",
+     "40",
+     "170",
+     "180"},
+    {"ribbon low above its maximum, no",
+     "Ribbon low=95\nRibbon out=40\n",
+     false,
+     {Button::Right},
+     {"message 112"},
+     "95",
+     "40",
+     "170",
+     "180"},
+    {"ribbon out above ribbon low, yes",
+     "Ribbon low=50\nRibbon out=60\n",
+     false,
+     {Button::Left},
+     {"message 113"},
+     "50",
+     "46.5",
+     "170",
+     "180"},
+    {"ribbon out above ribbon low, no",
+     "Ribbon low=50\nRibbon out=60\n",
+     false,
+     {Button::Right},
+     {"message 113"},
+     "50",
+     "60",
+     "170",
+     "180"},
+    {"a corrected ribbon low is compared anew",
+     "Ribbon low=95\nRibbon out=92\n",
+     false,
+     {Button::Left, Button::Left},
+     {"message 112", "message 113"},
+     "90",
+     "86.5",
+     "170",
+     "180"},
+    {"rewind full above its maximum, then high above full",
+     "Ribbon low=36\nRewind high=215\nRewind full=212\n",
+     true,
+     {Button::Left, Button::Left},
+     {"message 110", "message 111"},
+     "36",
+     "32.5",
+     "200",
+     "210"},
+    {"equal values pass",
+     "Ribbon low=50\nRibbon out=50\nRewind high=210\nRewind full=210\n",
+     false,
+     {},
+     {},
+     "50",
+     "50",
+     "210",
+     "210"},
 };
 
 class SpoolGroupExit : public ::testing::TestWithParam<LeaveGroupCase> {};
@@ -189,7 +244,8 @@ TEST(SpoolRules, AFieldCheckEndingInTheErrorBoxEndsTheFocusChangeThere)
     script(s, {Button::Right});
     s.then(ModalScript::accept());
     p.m->btnCalibrate->setFocus();
-    EXPECT_EQ(s.shown(), QStringList({"message 202", "errorBox"})) << "neither the clamp nor the group's check";
+    EXPECT_EQ(s.shown(), QStringList({"message 202", "errorBox"}))
+        << "neither the clamp nor the group's check";
     EXPECT_EQ(p.m->edtRibbonLow->text(), "96");
 }
 
@@ -213,30 +269,20 @@ TEST(SpoolRules, ADiameterThatIsNoNumberStopsTheCheckKeepingEarlierCorrections)
 
 TEST(SpoolRules, OpenReappliesTheSpoolRules)
 {
-    SpoolProgram p("");
-    const QString path = p.program.dir.path("s.CFG");
     // The ticks stay as they are, so only Open itself can bring the new maxima.
-    p.program.dir.write("s.CFG", "[Current]\nPrinter Type=Alpha\n[Alpha]\nRibbon max=60\nRewind max=100\n"
-                                 "Thermal transfer fitted=1\nInternal rewinder fitted=1\n");
+    SpoolProgram p("");
     ModalScript s;
-    s.then(ModalScript::chooseFile(path));
-    p.m->btnOpenClick();
+    p.openWithLargestRolls("60", "100", s, false);
     EXPECT_EQ(p.m->edtRibbonLow->MaxValue(), 50);
     EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 90);
 }
 
 TEST(SpoolRules, ALargestRollThatIsNoNumberEndsOpenInTheErrorBox)
 {
-    SpoolProgram p("");
-    const QString path = p.program.dir.path("s.CFG");
     // The ribbon size converts and its maxima are set; the rewind size does not.
-    p.program.dir.write("s.CFG", "[Current]\nPrinter Type=Alpha\n[Alpha]\nRibbon max=60\nRewind max=big\n"
-                                 "Thermal transfer fitted=1\nInternal rewinder fitted=1\n");
+    SpoolProgram p("");
     ModalScript s;
-    s.then(ModalScript::chooseFile(path));
-    s.then(ModalScript::accept());
-    ASSERT_TRUE(activate(p.m));
-    QTest::mouseClick(p.m->btnOpen, Qt::LeftButton);
+    p.openWithLargestRolls("60", "big", s, true);
     EXPECT_EQ(s.shown(), QStringList({"OpenDialog1", "errorBox"}));
     EXPECT_EQ(p.m->edtRibbonLow->MaxValue(), 50);
     EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 210) << "left as it was";
@@ -250,7 +296,7 @@ TEST(SpoolRules, ALargestRollThatIsNoNumberEndsOpenInTheErrorBox)
 
 struct EntryCase {
     const char *name;
-    bool advanced;   // a field of the advanced window
+    bool advanced; // a field of the advanced window
     const char *field;
     const char *entered; // the field's text when the focus enters it ("." is the locale's separator)
     const char *typed;
@@ -262,29 +308,93 @@ struct EntryCase {
 const EntryCase kEntries[] = {
     // edtPrintSpeed, 10 to 300.
     {"integer not a number", false, "edtPrintSpeed", "70", "abc", {Button::Left}, {"message 10"}, "70"},
-    {"integer below the minimum, ok", false, "edtPrintSpeed", "70", "5", {Button::Left}, {"message 201"}, "10"},
-    {"integer below the minimum, cancel", false, "edtPrintSpeed", "70", "5", {Button::Right}, {"message 201"},
+    {"integer below the minimum, ok",
+     false,
+     "edtPrintSpeed",
+     "70",
+     "5",
+     {Button::Left},
+     {"message 201"},
+     "10"},
+    {"integer below the minimum, cancel",
+     false,
+     "edtPrintSpeed",
+     "70",
+     "5",
+     {Button::Right},
+     {"message 201"},
      "70"},
-    {"integer above the maximum, ok", false, "edtPrintSpeed", "70", "400", {Button::Left}, {"message 202"}, "300"},
-    {"integer 32767 counts as no number", false, "edtPrintSpeed", "70", "32767", {Button::Left}, {"message 10"},
+    {"integer above the maximum, ok",
+     false,
+     "edtPrintSpeed",
+     "70",
+     "400",
+     {Button::Left},
+     {"message 202"},
+     "300"},
+    {"integer 32767 counts as no number",
+     false,
+     "edtPrintSpeed",
+     "70",
+     "32767",
+     {Button::Left},
+     {"message 10"},
      "70"},
     {"integer with a fraction", false, "edtPrintSpeed", "70", "12.5", {Button::Left}, {"message 10"}, "70"},
-    {"integer neither text a number", false, "edtPrintSpeed", "x", "abc", {Button::Left}, {"message 10"}, "155"},
+    {"integer neither text a number",
+     false,
+     "edtPrintSpeed",
+     "x",
+     "abc",
+     {Button::Left},
+     {"message 10"},
+     "155"},
     {"integer written plainly", false, "edtHeatSetting", "100", "0120", {}, {}, "120"},
     // edtRibbonLow, 18.5 to 90.
     {"decimal snapped to eighths", false, "edtRibbonLow", "50", "36.06", {}, {}, "36"},
     {"decimal half eighth to even downward", false, "edtRibbonLow", "50", "36.0625", {}, {}, "36"},
     {"decimal half eighth to even upward", false, "edtRibbonLow", "50", "36.1875", {}, {}, "36.25"},
-    {"decimal snapped below the minimum", false, "edtRibbonLow", "50", "12.3", {Button::Left}, {"message 201"},
+    {"decimal snapped below the minimum",
+     false,
+     "edtRibbonLow",
+     "50",
+     "12.3",
+     {Button::Left},
+     {"message 201"},
      "18.5"},
-    {"decimal cancel gives the entered text unsnapped", false, "edtRibbonLow", "50.01", "95", {Button::Right},
-     {"message 202"}, "50.01"},
+    {"decimal cancel gives the entered text unsnapped",
+     false,
+     "edtRibbonLow",
+     "50.01",
+     "95",
+     {Button::Right},
+     {"message 202"},
+     "50.01"},
     // The advanced window's fields run the same checks.
-    {"head alignment snapped below the minimum", true, "edtHeadAlignment", "0", "-3.1", {Button::Left},
-     {"message 201"}, "-3"},
-    {"decimal neither text a number", true, "edtAutoAdvanceDistance", "x", "y", {Button::Left}, {"message 10"},
+    {"head alignment snapped below the minimum",
+     true,
+     "edtHeadAlignment",
+     "0",
+     "-3.1",
+     {Button::Left},
+     {"message 201"},
+     "-3"},
+    {"decimal neither text a number",
+     true,
+     "edtAutoAdvanceDistance",
+     "x",
+     "y",
+     {Button::Left},
+     {"message 10"},
      "15"},
-    {"advanced integer not a number", true, "edtMeasurement", "70", "abc", {Button::Left}, {"message 10"}, "70"},
+    {"advanced integer not a number",
+     true,
+     "edtMeasurement",
+     "70",
+     "abc",
+     {Button::Left},
+     {"message 10"},
+     "70"},
 };
 
 class EntryChecks : public ::testing::TestWithParam<std::tuple<EntryCase, bool>> {};
@@ -310,7 +420,8 @@ TEST_P(EntryChecks, LeavingAFieldChecksWhatItHolds)
     EXPECT_EQ(field->text(), localDecimal(c.result));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EntryChecks, ::testing::Combine(::testing::ValuesIn(kEntries), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, EntryChecks,
+                         ::testing::Combine(::testing::ValuesIn(kEntries), ::testing::Bool()),
                          [](const auto &info) {
                              return caseName(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "DecimalComma" : "DecimalPoint");
