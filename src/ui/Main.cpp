@@ -9,6 +9,7 @@
 #include "ui/Warning.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QCheckBox>
@@ -36,7 +37,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_state(std::make_uni
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The controls go after this, and their focus leaving them is no exit from the spool group.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TfrmMain::attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning)
 {
