@@ -1,6 +1,8 @@
 #pragma once
 // TfrmAdvanced: the advanced settings window, shown modally from the main window.
 
+#include "rules/ResistanceCheck.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TfrmMain;
 class TSpinEdit;
 class TSpinFloatEdit;
 
@@ -19,6 +22,31 @@ public:
 
     static constexpr int ClientWidth = 541;
     static constexpr int ClientHeight = 334;
+
+    // The main window, whose messages, entry checks and printer type this window uses; its events
+    // are connected from here on.
+    void attachMain(TfrmMain *main);
+
+    // Messages by number, through the main window.
+    int MessDialog(int MessageNumber);
+
+    // The number fields' checks are the main window's, with its one EnteredText.
+    void EnterSpinEdit(TSpinEdit *field);
+    void ExitSpinEdit(TSpinEdit *field);
+    void EnterSpinFEdit(TSpinFloatEdit *field);
+    void ExitSpinFEdit(TSpinFloatEdit *field);
+    // The resistance field measures against the nominal resistance of the head selected when it was
+    // entered; a nominal value that cannot be read keeps the previous entry's.
+    void edtResistanceEnter();
+    void edtResistanceExit();
+    void ChangedValue();
+
+    // A head picked or typed by the user puts that head's resistance into edtResistance.
+    void cboPrintHeadTypeChange();
+    // The maxima of the main window's four diameter fields from the largest rolls.
+    void RibbonRewindLimits();
+    // A fitted box's tick changed: the spool rules again, and the window counts as changed.
+    void RibbonRewindClick();
 
     QGroupBox *gpbCompatibility = nullptr;
     QLabel *lblStandardAdvance = nullptr, *lblmm11 = nullptr, *lblHeadAlignment = nullptr, *lblmm13 = nullptr;
@@ -62,5 +90,9 @@ public:
 
 private:
     void createControls();
+    void connectEvents();
+
+    TfrmMain *m_main = nullptr;
+    rules::NominalResistance m_nominal;
 };
 

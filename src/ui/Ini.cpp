@@ -6,13 +6,47 @@
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 #include "storage/TextCatalogue.h"
+#include "ui/Advanced.h"
+#include "ui/Main.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
 
-TIni::TIni(const ControlBindings &bindings) : m_bindings(bindings) {}
+namespace {
+
+// The control of that name in the window itself: the main window also parents the other windows,
+// whose controls may share a name with its own ("lblmm1").
+QWidget *controlOfWindow(const QWidget *window, const QString &name)
+{
+    for (QWidget *w : window->findChildren<QWidget *>(name))
+        if (w->window() == window)
+            return w;
+    return nullptr;
+}
+
+QHash<QString, QWidget *> governedControls(const QWidget *window, const std::vector<rules::DisplayRule> &rules)
+{
+    QHash<QString, QWidget *> controls;
+    for (const rules::DisplayRule &rule : rules)
+        for (const QString &name : rule.controls) {
+            QWidget *w = window ? controlOfWindow(window, name) : nullptr;
+            if (!w)
+                qFatal("The control %s that a display rule governs is missing", qPrintable(name));
+            controls.insert(name, w);
+        }
+    return controls;
+}
+
+} // namespace
+
+TIni::TIni(const ControlBindings &bindings, const TfrmMain &main)
+    : m_bindings(bindings), m_main(main),
+      m_mainGoverned(governedControls(&main, rules::mainWindowDisplayRules())),
+      m_advancedGoverned(governedControls(main.advancedWindow(), rules::advancedWindowDisplayRules()))
+{
+}
 
 void TIni::WriteSettings(ProfileFile &file, const QString &section) const
 {
@@ -47,6 +81,7 @@ void TIni::ReadHeadSettings(const QString &path, const QString &section) const
     list->setEditText(file.readString(section, QStringLiteral("Print head type"), QStringLiteral("None")));
     m_bindings.write(QStringLiteral("edtResistance"),
                      {file.readString(section, QStringLiteral("Resistance"), QStringLiteral("800"))});
+    LoadHeadList();
 }
 
 std::optional<QString> TIni::LoadPortList() const

@@ -2,18 +2,25 @@
 // TIni: the program's INI operations as the windows need them. It moves settings between the files
 // and the controls through the binding table, and knows nothing of the values beyond one operation.
 
+#include "rules/DisplayRules.h"
 #include "ui/Bindings.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class ProfileFile;
 class QComboBox;
+class QWidget;
+class TfrmMain;
 
 class TIni {
 public:
-    explicit TIni(const ControlBindings &bindings);
+    // The main window gives the current printer type and its profile; the controls that the display
+    // rules govern are looked up once, here.
+    TIni(const ControlBindings &bindings, const TfrmMain &main);
 
     // Keys 1-43 into the section, in their order, as one save of the file (FileWriteError).
     void WriteSettings(const QString &path, const QString &section) const;
@@ -25,8 +32,22 @@ public:
     void ReadSettings(const QString &path, const QString &section, const QString &group) const;
     void ReadSettings(const ProfileFile &file, const QString &section, const QString &group) const;
 
-    // The print head text and resistance, as stored, without the checks a settings read makes.
+    // The print head text and resistance, as stored, without the checks a settings read makes; then
+    // the head list of the current profile, which keeps that text.
     void ReadHeadSettings(const QString &path, const QString &section) const;
+
+    // The current printer type's profile, read afresh by each of these.
+    // Every governed control of both windows enabled or disabled as "DISPLAY" says, and "Max Speed"
+    // into edtMaxSpeed. Returns the states it set, for the spool rules that follow.
+    rules::DisplayStates ApplyDisplayRules() const;
+    // The entries of cboPrintHeadType; its edit text stays, and no entry is selected afterwards.
+    void LoadHeadList() const;
+    // The selected head's nominal resistance in ohms (ConversionError when it is no whole number).
+    std::int32_t HeadNominalResistance() const;
+    // The selected head's resistance as the profile writes it, through NormaliseDecimal.
+    QString headResistanceText() const;
+    // The selected head's position plus 1; 0 when none is selected.
+    int HeadNumber() const;
 
     // The output-port list from the ports found (looked for once per current-state file), with the
     // port remembered there selected, and the restart box set as for a change of port. Returns why
@@ -44,5 +65,11 @@ public:
     static QString GetMessageText(int messageNumber);
 
 private:
+    QComboBox *headList() const;
+
     const ControlBindings &m_bindings;
+    const TfrmMain &m_main;
+    // Every control a display rule names, by name, in each window.
+    QHash<QString, QWidget *> m_mainGoverned;
+    QHash<QString, QWidget *> m_advancedGoverned;
 };

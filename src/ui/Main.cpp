@@ -9,6 +9,7 @@
 #include "ui/Warning.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QCheckBox>
@@ -36,7 +37,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_state(std::make_uni
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The controls go after this, and their focus leaving them is no exit from the spool group.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TfrmMain::attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning)
 {
@@ -44,7 +49,8 @@ void TfrmMain::attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning)
     m_state->warning = warning;
     m_state->ini.reset();
     m_state->bindings = std::make_unique<ControlBindings>(this, advanced, warning);
-    m_state->ini = std::make_unique<TIni>(*m_state->bindings);
+    m_state->ini = std::make_unique<TIni>(*m_state->bindings, *this);
+    advanced->attachMain(this);
     warning->UserBaudIsDefault = [this] { return UserBaudIsDefault(); };
 }
 
@@ -260,6 +266,8 @@ void TfrmMain::connectEvents()
     for (QCheckBox *box : {cbxAlignLeadingEdge, cbxCutterFitted, cbxThermalTransfer, cbxLabelMode,
                            cbxLabelPresentSensor})
         connect(box, &QCheckBox::toggled, this, &TfrmMain::ChangedValue);
+
+    connectRuleEvents();
 }
 
 namespace {
@@ -271,6 +279,8 @@ bool isPlainEscape(const QKeyEvent &key)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && gpbRibbon->isAncestorOf(qobject_cast<QWidget *>(watched)))
+        m_state->failuresBeforeRibbonExit = failedActionCount();
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (QKeySequence(key->keyCombination()) == mnuExit->shortcut()) {

@@ -75,6 +75,22 @@ public:
     void mnuExitClick() { btnExitClick(); }
     void ChangedValue();
 
+    // Spool rules: the diameters against each other, the largest rolls and the units fitted.
+    // RibbonAndRewindCheck is true when it asked nothing; corrections the user accepts are written
+    // into the fields and mark the settings changed (ConversionError for a text that is no number).
+    bool RibbonAndRewindCheck();
+    void RibbonAndRewindDoubleCheck();
+    void gpbRibbonExit();
+
+    // The number fields' entry checks, for this window's fields and the advanced window's: the text
+    // a field held when the focus entered it (one EnteredText for the program) is what a text that
+    // is no number, or a Cancel at a limit, gives back.
+    void EnterSpinEdit(TSpinEdit *field);
+    void ExitSpinEdit(TSpinEdit *field);
+    void EnterSpinFEdit(TSpinFloatEdit *field);
+    void ExitSpinFEdit(TSpinFloatEdit *field);
+    static bool CheckFloat(const QString &text);
+
     // Program-wide state, reached through the operations that use it.
     const std::array<TDefault, 21> &PrinterTypeTable() const;
     const QString &CurrentPrinterType() const;
@@ -146,6 +162,8 @@ private:
     void createControls();
     void createMenu();
     void connectEvents();
+    void connectRuleEvents();
+    void focusMoved(QWidget *old, QWidget *now);
     void setCaptionForFile(const QString &path);
     void readSettingsGroups(const QString &path, std::initializer_list<const char *> groups);
 

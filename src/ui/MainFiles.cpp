@@ -41,6 +41,7 @@ void TfrmMain::btnOpenClick()
     }
     OpenPrinterType(path);
     readSettingsGroups(path, {"Main", "Advanced", "Warning"});
+    RibbonAndRewindDoubleCheck();
     setCaptionForFile(path);
     Ini().ReadHeadSettings(path, m_state->CurrentPrinterType);
     m_state->OpenedSettingsFile = path;

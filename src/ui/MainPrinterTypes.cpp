@@ -62,6 +62,8 @@ void TfrmMain::cboPrinterTypeChange()
                != QLatin1String("9999"))
         source = statePath;
     readSettingsGroups(source, {"Main", "Advanced", "Warning"});
+    Ini().LoadHeadList();
+    RibbonAndRewindDoubleCheck();
     m_state->SettingsChanged = true;
 }
 

@@ -49,6 +49,8 @@ void TfrmMain::FormShow()
     if (QFileInfo::exists(statePath) && TIni::HasSettingsSection(statePath, m_state->CurrentPrinterType))
         source = statePath;
     readSettingsGroups(source, {"Main", "Advanced", "Warning"});
+    Ini().LoadHeadList();
+    Ini().ApplyDisplayRules();
     m_state->SettingsChanged = false;
     if (m_state->advanced)
         m_state->advanced->AdvancedChanged = false;
@@ -58,6 +60,7 @@ void TfrmMain::FormShow()
             dialog->setDirectory(m_state->dialogDirectory);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
+    RibbonAndRewindDoubleCheck();
     m_state->OpenedFilePending = false;
     // The list is built all the same; the user learns that the ports could not be recorded.
     if (const auto failure = Ini().LoadPortList())

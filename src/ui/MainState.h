@@ -25,6 +25,12 @@ struct TfrmMain::State {
     QString TestPrintText = QStringLiteral("ABC abc 123");
     QString BaseCaption = QStringLiteral("Veltrane");
 
+    // What the number field entered last held at that moment; both windows' checks share it.
+    QString EnteredText;
+    // The error-box count when a control of gpbRibbon lost the focus: a field's exit check that
+    // ended in the error box ends that focus change, so the group's exit does not follow.
+    int failuresBeforeRibbonExit = 0;
+
     QPointer<TfrmAdvanced> advanced;
     QPointer<TfrmWarning> warning;
     std::unique_ptr<ControlBindings> bindings;

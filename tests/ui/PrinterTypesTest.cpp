@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "UserInput.h"
 #include "Widgets.h"
 #include "storage/ProfileFile.h"
 #include "ui/Main.h"
@@ -27,15 +28,6 @@ QStringList directoryOrder(const QString &dir)
     }
     ::closedir(d);
     return names;
-}
-
-// Picks a type as the user does.
-void pick(TfrmMain *m, const QString &name)
-{
-    const int index = m->cboPrinterType->findText(name);
-    ASSERT_GE(index, 0) << name.toStdString();
-    m->cboPrinterType->setCurrentIndex(index);
-    emit m->cboPrinterType->activated(index);
 }
 
 TEST(PrinterTypes, ListIsSortedTableKeepsSearchOrder)
@@ -98,7 +90,7 @@ TEST(PrinterTypes, SameNameMakesTheLaterProfileCurrent)
     program.createWindows();
     TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Same", "Same"}));
-    pick(m, "Same");
+    pickPrinterType(m, "Same");
     const QString later = directoryOrder(program.dir.dir()).constLast();
     EXPECT_EQ(m->CurrentPrinterTypeFile(), later);
     EXPECT_EQ(m->cboBaud->currentText(), later == "s1.VLT" ? "2400" : "4800");
@@ -112,7 +104,7 @@ TEST(PrinterTypes, NamelessProfileFallsToTheNoneFillers)
     program.createWindows();
     TfrmMain *m = program.main;
     EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Named", "None"}));
-    pick(m, "None");
+    pickPrinterType(m, "None");
     EXPECT_EQ(m->CurrentPrinterType(), "None");
     EXPECT_EQ(m->CurrentPrinterTypeFile(), "None");
     EXPECT_EQ(m->cboBaud->currentText(), "9600") << "no file named None: read defaults";
@@ -143,8 +135,8 @@ TEST(PrinterTypes, StoredStateOrProfileByTheBaudKey)
         EXPECT_EQ(m->CurrentPrinterType(), "Alpha") << c.name;
         EXPECT_EQ(m->cboBaud->currentText(), c.atStart) << c.name;
         EXPECT_FALSE(m->SettingsChanged()) << c.name;
-        pick(m, "Beta");
-        pick(m, "Alpha");
+        pickPrinterType(m, "Beta");
+        pickPrinterType(m, "Alpha");
         EXPECT_EQ(m->cboBaud->currentText(), c.onPick) << c.name;
         EXPECT_TRUE(m->SettingsChanged()) << c.name;
     }
@@ -159,7 +151,7 @@ TEST(PrinterTypes, APickIsRecordedOnlyByAnApply)
     program.createWindows();
     program.showMain();
     EXPECT_EQ(program.main->cboPrinterType->currentText(), "Beta");
-    pick(program.main, "Alpha");
+    pickPrinterType(program.main, "Alpha");
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Beta");
     program.main->SavePrinterIni();
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Alpha");
