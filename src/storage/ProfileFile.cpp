@@ -98,6 +98,12 @@ QString shownName(const QString &name)
     return name.size() > 100 ? out + QStringLiteral("...") : out;
 }
 
+// Names and values of parsed lines point into the object's buffers; what leaves the object is copied.
+QString ownCopy(const QString &text, qsizetype limit)
+{
+    return QString(text.constData(), std::min(text.size(), limit));
+}
+
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -195,17 +201,6 @@ bool readAll(int fd, QByteArray &out, qint64 limit)
         out.append(buffer, n);
     }
     return true;
-}
-
-void syncFolder(const QByteArray &folder)
-{
-    // Makes the rename itself durable; a folder that cannot be opened or synced leaves the file
-    // written all the same.
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 bool canLinkAnonymousFiles()
@@ -408,40 +403,59 @@ QString ProfileFile::loadProblemMessage() const
 
 void ProfileFile::parse(const QByteArray &input)
 {
-    QByteArrayView data(input);
+    // Parsed lines point into the file's bytes and their decoded text instead of holding copies,
+    // so a large file costs few allocations; both buffers live as long as the object.
+    m_source = input;
+    QByteArrayView data(m_source);
     if (data.startsWith("\xEF\xBB\xBF")) {
         m_bom = true;
         data = data.sliced(3);
     }
-    m_legacyEncoding = !isValidUtf8(data);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    m_text = utf8(data);
+    m_legacyEncoding = utf8.hasError();
+    if (m_legacyEncoding)
+        m_text = decodeCp1252(data);
+    const QChar *text = m_text.constData();
 
     bool eolSeen = false;
     const qsizetype size = data.size();
     qsizetype start = 0;
+    qsizetype textStart = 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
+        // Line ends are single bytes in both encodings, so the text splits where the bytes do.
+        qsizetype textEnd = textStart;
+        while (textEnd < m_text.size() && text[textEnd] != QLatin1Char('\n') &&
+               text[textEnd] != QLatin1Char('\r'))
+            ++textEnd;
         Line line;
-        line.raw = data.sliced(start, end - start).toByteArray();
-        start = end;
+        line.raw = QByteArray::fromRawData(data.data() + start, end - start);
+        QStringView lineText(text + textStart, textEnd - textStart);
+        qsizetype endSize = 0;
         if (end < size) {
-            if (data[end] == '\n') {
-                line.end = LineEnd::Lf;
-                start = end + 1;
-            } else if (end + 1 < size && data[end + 1] == '\n') {
-                line.end = LineEnd::CrLf;
-                start = end + 2;
-            } else {
-                line.end = LineEnd::Cr;
-                start = end + 1;
-            }
+            line.end = data[end] == '\n'                         ? LineEnd::Lf
+                       : end + 1 < size && data[end + 1] == '\n' ? LineEnd::CrLf
+                                                                 : LineEnd::Cr;
+            endSize = line.end == LineEnd::CrLf ? 2 : 1;
             if (!eolSeen) {
                 m_eol = line.end;
                 eolSeen = true;
             }
         }
-        classify(m_legacyEncoding ? decodeCp1252(line.raw) : QString::fromUtf8(line.raw), line);
+        start = end + endSize;
+        textStart = textEnd + endSize;
+
+        // UTF-8 text drops a byte order mark at the start of each line, as the system's decoder does.
+        if (!m_legacyEncoding && lineText.startsWith(QChar(0xFEFF)))
+            lineText = lineText.sliced(1);
+        const Parts parts = classify(lineText);
+        line.kind = parts.kind;
+        line.name = QString::fromRawData(parts.name.constData(), parts.name.size());
+        line.value = QString::fromRawData(parts.value.constData(), parts.value.size());
 
         if (line.kind == Kind::Section) {
             Section section;
@@ -462,45 +476,41 @@ void ProfileFile::parse(const QByteArray &input)
     reindexSections();
 }
 
-void ProfileFile::classify(QStringView text, Line &line)
+ProfileFile::Parts ProfileFile::classify(QStringView text)
 {
     // What follows a NUL is not text: the line ends there, as it does for the system's own readers.
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text = text.first(nul);
     text = trimmedBlanks(text);
-    line.kind = Kind::Other;
-    line.name.clear();
-    line.value.clear();
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
-        return;
+        return {};
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QLatin1Char(']'));
-        line.kind = Kind::Section;
-        line.name = trimmedBlanks(close < 0 ? text.sliced(1) : text.sliced(1, close - 1)).toString();
-        return;
+        return {Kind::Section, trimmedBlanks(close < 0 ? text.sliced(1) : text.sliced(1, close - 1)), {}};
     }
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0)
-        return;
+        return {};
     const QStringView name = trimmedBlanks(text.first(eq));
     if (name.isEmpty())
-        return;
+        return {};
     QStringView value = trimmedBlanks(text.sliced(eq + 1));
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
         value = value.sliced(1, value.size() - 2);
-    line.kind = Kind::Entry;
-    line.name = name.toString();
-    line.value = value.toString();
+    return {Kind::Entry, name, value};
 }
 
 ProfileFile::Line ProfileFile::makeLine(const QString &text) const
 {
+    const Parts parts = classify(text);
     Line line;
     line.raw = encode(text);
     line.end = m_eol;
-    classify(text, line);
+    line.kind = parts.kind;
+    line.name = parts.name.toString();
+    line.value = parts.value.toString();
     return line;
 }
 
@@ -529,7 +539,7 @@ QString ProfileFile::readString(const QString &section, const QString &key, cons
         const Section &found = m_sections[index];
         const auto entry = found.keys.find(trimBlanks(key));
         if (entry != found.keys.end())
-            return found.lines[entry->second].value.left(MaxValueLength);
+            return ownCopy(found.lines[entry->second].value, MaxValueLength);
     }
     return defaultValue.left(MaxValueLength);
 }
@@ -555,7 +565,7 @@ QStringList ProfileFile::sectionKeys(const QString &section) const
     for (int i = 0; i < int(found.lines.size()); ++i) {
         const Line &line = found.lines[i];
         if (line.kind == Kind::Entry && found.keys.find(line.name)->second == i)
-            keys << line.name;
+            keys << ownCopy(line.name, line.name.size());
     }
     return keys;
 }
@@ -729,7 +739,8 @@ Replaced replaceWhole(const QString &shownPath, const QByteArray &target, const 
     }
     if (::fsync(file.fd()) != 0 || !file.replaceTarget())
         refuse(shownPath, errnoText(errno));
-    syncFolder(folder);
+    // The folder is not synced: after a crash it holds the old file or the new one, both whole,
+    // and a second sync would double the time a save waits for the disk.
     return Replaced::Yes;
 }
 

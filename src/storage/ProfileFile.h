@@ -73,6 +73,11 @@ public:
 private:
     enum class Kind : unsigned char { Other, Section, Entry };
     enum class LineEnd : unsigned char { None, Lf, CrLf, Cr };
+    struct Parts {
+        Kind kind = Kind::Other;
+        QStringView name;
+        QStringView value;
+    };
     struct Line {
         QByteArray raw; // exactly as in the file, without its line end
         LineEnd end = LineEnd::None;
@@ -98,7 +103,7 @@ private:
 
     void load();
     void parse(const QByteArray &data);
-    static void classify(QStringView text, Line &line);
+    static Parts classify(QStringView text);
     Line makeLine(const QString &text) const;
     QByteArray encode(const QString &text) const;
     void checkWritable(const QString &section, const QString &key, const QString &value) const;
@@ -109,6 +114,8 @@ private:
     bool legacyWouldReadAsUtf8(const QByteArray &data) const;
 
     QString m_path;
+    QByteArray m_source;             // the bytes read; parsed lines point into them
+    QString m_text;                  // the same as text; parsed names and values point into it
     std::vector<Section> m_sections; // the first one holds the lines before any section
     NameIndex m_sectionIndex;        // first section of each name
     bool m_existed = false;
