@@ -594,6 +594,9 @@ void ProfileFile::checkWritable(const QString &section, const QString &key, cons
         refuseKey(QStringLiteral("a key cannot hold \"=\""));
     if (name.startsWith(QLatin1Char(';')) || name.startsWith(QLatin1Char('[')))
         refuseKey(QStringLiteral("a key cannot begin with \";\" or \"[\""));
+    // A UTF-8 reader drops a byte order mark at the start of a line, and the key with it.
+    if (name.startsWith(QChar(0xFEFF)))
+        refuseKey(QStringLiteral("a key cannot begin with a byte order mark"));
 
     for (const QString *text : {&section, &key, &value}) {
         if (m_legacyEncoding) {
@@ -841,8 +844,10 @@ void ProfileFile::save()
                 if (!isAscii(line.raw))
                     line.raw = decodeCp1252(line.raw).toUtf8();
         }
-        m_legacyEncoding = false;
     }
+    // As a fresh reading of what was written would decide: a file whose last foreign bytes are
+    // gone takes UTF-8 from now on.
+    m_legacyEncoding = !isValidUtf8(m_bom ? QByteArrayView(data).sliced(3) : QByteArrayView(data));
     m_existed = true;
     m_problem = LoadProblem::None;
     m_modified = false;

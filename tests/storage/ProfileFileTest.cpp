@@ -247,6 +247,7 @@ const RefusedWrite kRefusedWrites[] = {
     {"key that reads as a comment", "Current", " ;Port", "COM1", ";Port"},
     {"key that reads as a section", "Current", "[Ports]", "COM1", "[Ports]"},
     {"blank key", "Current", " \t", "COM1", "key \""},
+    {"key beginning with a byte order mark", "Current", QString(QChar(0xFEFF)) + "Port", "COM1", "Port"},
     {"closing bracket in a section name", "Cur]rent", "Port", "COM1", "Port"},
     {"broken UTF-16 in a value", "Current", "Port", QString(QChar(0xD800)), "Port"},
 };
@@ -305,6 +306,20 @@ TEST(ProfileFile, LegacyFileWhoseLastForeignByteIsReplacedStillReadsAsWritten)
     ProfileFile::write(dir.path("t.ini"), "A", "K", written);
     EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "K", "d"), written);
     EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "L", "d"), QString::fromUtf8("\xC3\x82\xC2\xB0"));
+}
+
+TEST(ProfileFile, LegacyFileSavedWithoutForeignBytesTakesUtf8Afterwards)
+{
+    TempProgramDir dir;
+    dir.write("t.ini", "[A]\nK=caf\xE9\n");
+    ProfileFile file(dir.path("t.ini"));
+    file.writeString("A", "K", "plain");
+    file.save();
+    const QString japanese = QString::fromUtf8("\xE6\x97\xA5");
+    file.writeString("A", "L", japanese);
+    file.save();
+    EXPECT_EQ(dir.read("t.ini"), QByteArray("[A]\nK=plain\nL=\xE6\x97\xA5\n"));
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "L", "d"), japanese);
 }
 
 } // namespace
