@@ -28,20 +28,26 @@ QByteArray currentStateFile()
     return text;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
+// The file in the temporary folder, or an empty path after telling the benchmark why not.
+QString placeFile(benchmark::State &state, const QTemporaryDir &dir, const QString &name,
+                  const QByteArray &data)
 {
+    const QString path = dir.filePath(name);
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(data) != data.size()) {
+        state.SkipWithError("cannot write the profile file");
+        return QString();
+    }
+    return path;
 }
 
 void BM_ReadSettingsSection(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("VLTCurr.ini");
-    if (!dir.isValid() || !writeFile(path, currentStateFile())) {
-        state.SkipWithError("cannot write the current-state file");
+    const QString path = placeFile(state, dir, "VLTCurr.ini", currentStateFile());
+    if (path.isEmpty())
         return;
-    }
     const QString section = QString::fromLatin1(kReadType);
     for (auto _ : state) {
         const ProfileFile file(path);
@@ -54,11 +60,9 @@ void BM_ReadSettingsSection(benchmark::State &state)
 void BM_WriteSettingsSection(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("VLTCurr.ini");
-    if (!dir.isValid() || !writeFile(path, currentStateFile())) {
-        state.SkipWithError("cannot write the current-state file");
+    const QString path = placeFile(state, dir, "VLTCurr.ini", currentStateFile());
+    if (path.isEmpty())
         return;
-    }
     const QString section = QString::fromLatin1(kReadType);
     int round = 0;
     for (auto _ : state) {
@@ -74,16 +78,14 @@ void BM_WriteSettingsSection(benchmark::State &state)
 
 void BM_ReadFileAtTheSizeLimit(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("big.ini");
     QByteArray text;
     for (int n = 0; text.size() < ProfileFile::MaxFileSize - 64; ++n)
         text += (n % 20 == 0 ? "[S" + QByteArray::number(n) + "]\n" : "K" + QByteArray::number(n) + "=v\n");
     text += "[Last]\nKey=1\n";
-    if (!dir.isValid() || text.size() > ProfileFile::MaxFileSize || !writeFile(path, text)) {
-        state.SkipWithError("cannot write the large file");
+    QTemporaryDir dir;
+    const QString path = placeFile(state, dir, "big.ini", text);
+    if (path.isEmpty())
         return;
-    }
     for (auto _ : state) {
         const ProfileFile file(path);
         for (const SettingKey &key : SettingKeys)

@@ -33,35 +33,27 @@ const QString kMissing = QStringLiteral("\x01<missing>");
 }
 
 // The detail is built only for a failure: building it for every check would be most of the work.
-#define CHECK(ok, what, ...)                                                                                      \
-    do {                                                                                                           \
-        if (!(ok))                                                                                                 \
-            fail(what __VA_OPT__(, ) __VA_ARGS__);                                                                 \
+#define CHECK(ok, what, ...)                                                                                 \
+    do {                                                                                                     \
+        if (!(ok))                                                                                           \
+            fail(what __VA_OPT__(, ) __VA_ARGS__);                                                           \
     } while (false)
 
 QString show(const QString &text)
 {
     QString out;
     for (QChar c : text)
-        out += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+        out += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                  : QString(c);
     return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('\t')))
-        ++begin;
-    while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // What reading a written value gives: blanks trimmed, one pair of matching quotes removed, cut.
 QString asRead(const QString &value)
 {
-    QString v = trimmedBlanks(value);
-    if (v.size() >= 2 && v.front() == v.back() && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
+    QString v = trimmedOfBlanks(value);
+    if (v.size() >= 2 && v.front() == v.back() &&
+        (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
         v = v.mid(1, v.size() - 2);
     return v.left(2047);
 }
@@ -78,14 +70,16 @@ bool encodableInCp1252(const QString &text)
 bool mustRefuse(const QString &section, const QString &key, const QString &value, bool legacy)
 {
     for (const QString *text : {&section, &key, &value}) {
-        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')) || text->contains(QChar(0)))
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')) ||
+            text->contains(QChar(0)))
             return true;
         if (legacy ? !encodableInCp1252(*text) : !text->isValidUtf16())
             return true;
     }
-    const QString name = trimmedBlanks(key);
-    return trimmedBlanks(section).contains(QLatin1Char(']')) || name.isEmpty() || name.contains(QLatin1Char('=')) ||
-           name.startsWith(QLatin1Char(';')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QChar(0xFEFF));
+    const QString name = trimmedOfBlanks(key);
+    return trimmedOfBlanks(section).contains(QLatin1Char(']')) || name.isEmpty() ||
+           name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char(';')) ||
+           name.startsWith(QLatin1Char('[')) || name.startsWith(QChar(0xFEFF));
 }
 
 struct Written {
@@ -96,7 +90,7 @@ struct Written {
 
 bool sameName(const QString &a, const QString &b)
 {
-    return trimmedBlanks(a).compare(trimmedBlanks(b), Qt::CaseInsensitive) == 0;
+    return trimmedOfBlanks(a).compare(trimmedOfBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
 class Session {
@@ -139,9 +133,11 @@ public:
             CHECK(m_file->isModified() == modifiedBefore, "refused write changed the modified flag", what);
             return;
         }
-        std::erase_if(m_written, [&](const Written &w) { return sameName(w.section, section) && sameName(w.key, key); });
+        std::erase_if(m_written,
+                      [&](const Written &w) { return sameName(w.section, section) && sameName(w.key, key); });
         m_written.push_back({section, key, asRead(value)});
-        CHECK(m_file->readString(section, key, kMissing) == asRead(value), "written value does not read back", what);
+        CHECK(m_file->readString(section, key, kMissing) == asRead(value), "written value does not read back",
+              what);
     }
 
     void erase(const QString &section)
@@ -156,8 +152,8 @@ public:
     {
         for (const Written &w : m_written)
             if (sameName(w.section, section) && sameName(w.key, key))
-                CHECK(m_file->readString(section, key, kMissing) == w.expected, "read differs from last write",
-                      show(section) + QLatin1Char('/') + show(key));
+                CHECK(m_file->readString(section, key, kMissing) == w.expected,
+                      "read differs from last write", show(section) + QLatin1Char('/') + show(key));
     }
 
     void saveAndReload()
@@ -165,8 +161,8 @@ public:
         const QByteArray expected = m_file->contents();
         m_file->save();
         CHECK(!m_file->isModified(), "modified after save");
-        CHECK(QDir(g_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) ==
-                  QStringList{QStringLiteral("t.ini")},
+        CHECK(QDir(g_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot) == QStringList{QStringLiteral("t.ini")},
               "temporary file left behind");
         QFile in(m_path);
         if (!in.open(QIODevice::ReadOnly))
@@ -178,8 +174,9 @@ public:
         compareWithReference(fresh, saved, "after saving");
         for (const Written &w : m_written)
             CHECK(fresh.readString(w.section, w.key, kMissing) == w.expected, "write lost in the saved file",
-                  show(w.section) + QLatin1Char('/') + show(w.key) + QStringLiteral(" expected ") + show(w.expected) +
-                      QStringLiteral(" got ") + show(fresh.readString(w.section, w.key, kMissing)));
+                  show(w.section) + QLatin1Char('/') + show(w.key) + QStringLiteral(" expected ") +
+                      show(w.expected) + QStringLiteral(" got ") +
+                      show(fresh.readString(w.section, w.key, kMissing)));
         // Nothing but the written keys changed, unless a section was erased.
         const ReferenceProfile original(m_original);
         if (!m_erased)
@@ -194,7 +191,8 @@ public:
         // The object after saving answers as a fresh reading does.
         const ReferenceProfile reference(saved);
         for (const auto &e : reference.reachable())
-            CHECK(m_file->readString(e.section, e.key, kMissing) == e.value, "saved object differs from a fresh reading",
+            CHECK(m_file->readString(e.section, e.key, kMissing) == e.value,
+                  "saved object differs from a fresh reading",
                   show(e.section) + QLatin1Char('/') + show(e.key));
         m_legacy = reference.legacyEncoding();
     }
@@ -206,18 +204,21 @@ private:
         for (const auto &e : reference.reachable()) {
             const QString got = file.readString(e.section, e.key, kMissing);
             CHECK(got == e.value, when,
-                  QStringLiteral("read ") + show(e.section) + QLatin1Char('/') + show(e.key) + QStringLiteral(": ") +
-                      show(got) + QStringLiteral(" instead of ") + show(e.value));
+                  QStringLiteral("read ") + show(e.section) + QLatin1Char('/') + show(e.key) +
+                      QStringLiteral(": ") + show(got) + QStringLiteral(" instead of ") + show(e.value));
             CHECK(file.hasKey(e.section, e.key), when, QStringLiteral("hasKey ") + show(e.key));
         }
         for (const QString &section : reference.sectionNames().mid(0, 24)) {
             CHECK(file.hasSection(section), when, QStringLiteral("hasSection ") + show(section));
-            CHECK(file.sectionKeys(section) == reference.keys(section), when, QStringLiteral("keys of ") + show(section));
+            CHECK(file.sectionKeys(section) == reference.keys(section), when,
+                  QStringLiteral("keys of ") + show(section));
         }
         // Names the file may or may not hold, in other letter cases and with blanks around.
         for (const QString &name : m_names) {
-            for (const QString &asked : {name.toUpper(), name.toLower(), QStringLiteral(" \t") + name + QLatin1Char(' ')}) {
-                CHECK(file.hasSection(asked) == reference.hasSection(asked), when, QStringLiteral("hasSection ") + show(asked));
+            for (const QString &asked :
+                 {name.toUpper(), name.toLower(), QStringLiteral(" \t") + name + QLatin1Char(' ')}) {
+                CHECK(file.hasSection(asked) == reference.hasSection(asked), when,
+                      QStringLiteral("hasSection ") + show(asked));
                 for (const QString &section : reference.sectionNames().mid(0, 12)) {
                     const std::optional<QString> expected = reference.value(section, asked);
                     CHECK(file.readString(section, asked, kMissing) == expected.value_or(kMissing), when,
@@ -262,25 +263,30 @@ QString pickValue(FuzzedDataProvider &ops)
 
 void runScript(Session &session, FuzzedDataProvider &ops)
 {
+    int saves = 0;
     for (int step = 0; step < 48 && ops.remaining_bytes() > 0; ++step) {
-        switch (ops.ConsumeIntegralInRange(0, 5)) {
+        switch (ops.ConsumeIntegralInRange(0, 6)) {
         case 0:
-        case 1: {
+        case 1:
+        case 2: {
             const QString section = pickName(ops, session.names());
             const QString key = pickName(ops, session.names());
             session.write(section, key, pickValue(ops));
             break;
         }
-        case 2:
+        case 3:
             session.erase(pickName(ops, session.names()));
             break;
-        case 3: {
+        case 4:
+        case 5: {
             const QString section = pickName(ops, session.names());
             session.readBack(section, pickName(ops, session.names()));
             break;
         }
         default:
-            session.saveAndReload();
+            // Saving checks everything against a fresh reading, which is most of a run's time.
+            if (saves++ < 3)
+                session.saveAndReload();
             break;
         }
     }
@@ -303,7 +309,8 @@ void runFixedWrites(Session &session)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // A memory file system where there is one: every run saves, and a disk would make that slow.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     QByteArray folder = QFile::encodeName(base + QStringLiteral("/profile-fuzz-XXXXXX"));
     if (!::mkdtemp(folder.data()))
         fail("cannot make a temporary folder");

@@ -2,9 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-QString trimmed(const QString &text)
+QString trimmedOfBlanks(const QString &text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('\t')))
@@ -14,7 +12,12 @@ QString trimmed(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+namespace {
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -48,18 +51,19 @@ ReferenceProfile::ReferenceProfile(const QByteArray &bytes)
         const qsizetype nul = text.indexOf(QChar(0));
         if (nul >= 0)
             text.truncate(nul);
-        text = trimmed(text);
+        text = trimmedOfBlanks(text);
 
         Line line;
         if (text.isEmpty() || text.startsWith(QLatin1Char(';'))) {
         } else if (text.startsWith(QLatin1Char('['))) {
             const qsizetype close = text.indexOf(QLatin1Char(']'));
             line.kind = Kind::Section;
-            line.name = trimmed(close < 0 ? text.mid(1) : text.mid(1, close - 1));
-        } else if (const qsizetype eq = text.indexOf(QLatin1Char('=')); eq > 0 && !trimmed(text.left(eq)).isEmpty()) {
+            line.name = trimmedOfBlanks(close < 0 ? text.mid(1) : text.mid(1, close - 1));
+        } else if (const qsizetype eq = text.indexOf(QLatin1Char('='));
+                   eq > 0 && !trimmedOfBlanks(text.left(eq)).isEmpty()) {
             line.kind = Kind::Entry;
-            line.name = trimmed(text.left(eq));
-            QString value = trimmed(text.mid(eq + 1));
+            line.name = trimmedOfBlanks(text.left(eq));
+            QString value = trimmedOfBlanks(text.mid(eq + 1));
             if (value.size() >= 2 && value.front() == value.back() &&
                 (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
                 value = value.mid(1, value.size() - 2);
@@ -78,19 +82,23 @@ ReferenceProfile::ReferenceProfile(const QByteArray &bytes)
 
 int ReferenceProfile::headerOf(const QString &section) const
 {
-    const QString wanted = trimmed(section);
+    const QString wanted = trimmedOfBlanks(section);
     for (int i = 0; i < int(m_lines.size()); ++i)
         if (m_lines[i].kind == Kind::Section && same(m_lines[i].name, wanted))
             return i;
     return -1;
 }
 
-bool ReferenceProfile::hasSection(const QString &section) const { return headerOf(section) >= 0; }
+bool ReferenceProfile::hasSection(const QString &section) const
+{
+    return headerOf(section) >= 0;
+}
 
 std::optional<QString> ReferenceProfile::value(const QString &section, const QString &key) const
 {
-    const QString wanted = trimmed(key);
-    for (int i = headerOf(section) + 1; i > 0 && i < int(m_lines.size()) && m_lines[i].kind != Kind::Section; ++i)
+    const QString wanted = trimmedOfBlanks(key);
+    for (int i = headerOf(section) + 1; i > 0 && i < int(m_lines.size()) && m_lines[i].kind != Kind::Section;
+         ++i)
         if (m_lines[i].kind == Kind::Entry && same(m_lines[i].name, wanted))
             return m_lines[i].value;
     return std::nullopt;
@@ -99,7 +107,8 @@ std::optional<QString> ReferenceProfile::value(const QString &section, const QSt
 QStringList ReferenceProfile::keys(const QString &section) const
 {
     QStringList out;
-    for (int i = headerOf(section) + 1; i > 0 && i < int(m_lines.size()) && m_lines[i].kind != Kind::Section; ++i) {
+    for (int i = headerOf(section) + 1; i > 0 && i < int(m_lines.size()) && m_lines[i].kind != Kind::Section;
+         ++i) {
         if (m_lines[i].kind != Kind::Entry)
             continue;
         bool seen = false;
@@ -119,4 +128,3 @@ QStringList ReferenceProfile::sectionNames() const
             out << line.name;
     return out;
 }
-

@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+// The text without the blanks (spaces and tabs) around it.
+QString trimmedOfBlanks(const QString &text);
+
 class ReferenceProfile {
 public:
     explicit ReferenceProfile(const QByteArray &bytes);
@@ -23,7 +26,7 @@ public:
     bool hasSection(const QString &section) const;
     std::optional<QString> value(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
-    QStringList sectionNames() const;     // every header's name, duplicates included
+    QStringList sectionNames() const; // every header's name, duplicates included
     const std::vector<Entry> &reachable() const { return m_reachable; } // what reads reach, each once
 
 private:

@@ -31,6 +31,9 @@ share=$(( seconds / ${#targets[@]} ))
 [ "$share" -lt 1 ] && share=1
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Short allocation stacks: recording them is most of the sanitizer's cost here; rerun an artifact
+# without this for full ones.
+export ASAN_OPTIONS="malloc_context_size=5${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 mkdir -p "$build_dir/artifacts"
 for t in "${targets[@]}"; do
   corpus="$build_dir/corpus/$t"
