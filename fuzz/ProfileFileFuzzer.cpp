@@ -237,28 +237,57 @@ private:
     bool m_erased = false;
 };
 
+// Pieces that the reading rules treat specially; coverage alone rarely steers random bytes to them,
+// because a rule that is missing leaves no branch to find.
+const QString kTricky[] = {
+    QStringLiteral("]"),    QStringLiteral("["),    QStringLiteral("="),        QStringLiteral(";"),
+    QStringLiteral("\r"),   QStringLiteral("\n"),   QStringLiteral("\r\n"),     QStringLiteral(" "),
+    QStringLiteral("\t"),   QStringLiteral("\""),   QStringLiteral("'"),        QString(QChar(0)),
+    QString(QChar(0xFEFF)), QString(QChar(0x212A)), QString(QChar(0x00E9)),     QString(QChar(0x20AC)),
+    QString(QChar(0x65E5)), QString(QChar(0xD800)), QStringLiteral("\xC3\xA9"),
+};
+
+QString tricky(FuzzedDataProvider &ops)
+{
+    return kTricky[ops.ConsumeIntegralInRange<std::size_t>(0, std::size(kTricky) - 1)];
+}
+
 QString pickName(FuzzedDataProvider &ops, const QStringList &pool)
 {
-    if (!pool.isEmpty() && ops.ConsumeBool()) {
-        QString name = pool[ops.ConsumeIntegralInRange<qsizetype>(0, pool.size() - 1)];
-        switch (ops.ConsumeIntegralInRange(0, 3)) {
-        case 0:
-            return name.toUpper();
-        case 1:
-            return QStringLiteral(" ") + name + QStringLiteral("\t");
-        default:
-            return name;
-        }
+    QString name = !pool.isEmpty() && ops.ConsumeBool()
+                       ? pool[ops.ConsumeIntegralInRange<qsizetype>(0, pool.size() - 1)]
+                       : QString::fromStdString(ops.ConsumeRandomLengthString(24));
+    switch (ops.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        return name.toUpper();
+    case 1:
+        return QStringLiteral(" ") + name + QStringLiteral("\t");
+    case 2:
+        return tricky(ops) + name;
+    case 3:
+        return name + tricky(ops);
+    case 4:
+        return name.left(ops.ConsumeIntegralInRange<qsizetype>(0, name.size())) + tricky(ops) + name;
+    default:
+        return name;
     }
-    return QString::fromStdString(ops.ConsumeRandomLengthString(24));
 }
 
 QString pickValue(FuzzedDataProvider &ops)
 {
     QString value = QString::fromStdString(ops.ConsumeRandomLengthString(48));
-    if (ops.ConsumeIntegralInRange(0, 15) == 0)
-        value = value.repeated(2100 / std::max<qsizetype>(1, value.size()) + 1);
-    return value;
+    switch (ops.ConsumeIntegralInRange(0, 15)) {
+    case 0:
+        return value.repeated(2100 / std::max<qsizetype>(1, value.size()) + 1);
+    case 1: {
+        const QString quote = tricky(ops);
+        return quote + value + quote;
+    }
+    case 2:
+        return value + tricky(ops) + value;
+    default:
+        return value;
+    }
 }
 
 void runScript(Session &session, FuzzedDataProvider &ops)
