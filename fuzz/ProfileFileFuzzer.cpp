@@ -344,6 +344,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!::mkdtemp(folder.data()))
         fail("cannot make a temporary folder");
     g_folder = QFile::decodeName(folder);
+    // A normal end removes the folder; after a crash it stays with the file that caused it.
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
     return 0;
 }
 
