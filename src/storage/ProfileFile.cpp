@@ -3,28 +3,29 @@
 #include "storage/Blanks.h"
 #include "storage/Errors.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
-
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // Bytes 0x80-0x9F of Windows-1252; the other bytes are Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeCp1252(const QByteArray &bytes)
+QString decodeCp1252(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -35,95 +36,482 @@ QString decodeCp1252(const QByteArray &bytes)
     return out;
 }
 
+// The Windows-1252 byte for a character, or -1 when the code page lacks it.
+int cp1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
 QByteArray encodeCp1252(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-            out += char(u);
-            continue;
-        }
-        char replacement = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u)
-                replacement = char(0x80 + i);
-        out += replacement;
+        const int b = cp1252Byte(c.unicode());
+        out += char(b < 0 ? '?' : b);
     }
     return out;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(utf8(bytes));
+    return !utf8.hasError();
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool holdsLineBreakOrNul(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0);
+    });
+}
+
+// A name as an error message shows it: control characters spelt out, and not endless.
+QString shownName(const QString &name)
+{
+    QString out = name.left(100);
+    out.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    out.replace(QChar(0), QLatin1String("\\0"));
+    return name.size() > 100 ? out + QStringLiteral("...") : out;
+}
+
+// Names and values of parsed lines point into the object's buffers; what leaves the object is copied.
+QString ownCopy(const QString &text, qsizetype limit)
+{
+    return QString(text.constData(), std::min(text.size(), limit));
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString tooLargeReason(qint64 size)
+{
+    return QStringLiteral("it is too large to be a profile file: %1 bytes, more than the %2 allowed")
+        .arg(size)
+        .arg(ProfileFile::MaxFileSize);
+}
+
+// --- Putting bytes on disk -------------------------------------------------------------------
+
+[[noreturn]] void refuse(const QString &shownPath, const QString &reason)
+{
+    throw FileWriteError(shownPath, reason);
+}
+
+// The file that writing the path reaches: the path itself, or the end of its chain of links.
+QByteArray writeTarget(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return name;
+        refuse(path, errnoText(errno));
+    }
+    if (!S_ISLNK(st.st_mode))
+        return name;
+    char resolved[PATH_MAX];
+    if (::realpath(name.constData(), resolved) == nullptr) {
+        if (errno == ELOOP)
+            refuse(path, QStringLiteral("its symbolic links form a loop"));
+        if (errno == ENOENT)
+            refuse(path, QStringLiteral("it is a symbolic link to a file or folder that does not exist"));
+        refuse(path, errnoText(errno));
+    }
+    return QByteArray(resolved);
+}
+
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
+// A folder or file with no write bit at all is read-only, also for root, who could write it anyway.
+bool hasWriteBit(const struct stat &st)
+{
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool folderTakesNewFiles(const QByteArray &folder)
+{
+    struct stat st {};
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && hasWriteBit(st) &&
+           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool writeAll(int fd, QByteArrayView data, off_t at)
+{
+    const char *p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+        at += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray &out, qint64 limit)
+{
+    out.clear();
+    char buffer[65536];
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, n);
+    }
+    return true;
+}
+
+bool canLinkAnonymousFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// A new file in the target's folder that replaces the target once complete. It has no name while
+// it is written where the system allows that, so a crash leaves nothing behind; otherwise it has a
+// hidden name, removed on every failure.
+class ReplacementFile {
+public:
+    ReplacementFile(const QByteArray &folder, const QByteArray &target) : m_folder(folder), m_target(target)
+    {
+    }
+    ~ReplacementFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+
+    // False with errno set when the folder takes no new file.
+    bool create(mode_t mode)
+    {
+        if (canLinkAnonymousFiles()) {
+            m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (m_fd >= 0)
+                return true;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return false;
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = freeName();
+            m_fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            if (m_fd >= 0) {
+                m_name = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    int fd() const { return m_fd; }
+
+    // False with errno set; the target is then unchanged.
+    bool replaceTarget()
+    {
+        if (m_name.isEmpty() && !giveName())
+            return false;
+        if (::close(std::exchange(m_fd, -1)) != 0)
+            return false;
+        if (::rename(m_name.constData(), m_target.constData()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    QByteArray freeName() const
+    {
+        const qsizetype slash = m_target.lastIndexOf('/');
+        const QByteArray base = slash < 0 ? m_target : m_target.mid(slash + 1);
+        return m_folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    }
+
+    // Only a named file can be renamed over the target; the name lives for the moment between
+    // this link and the rename.
+    bool giveName()
+    {
+        const QByteArray open = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = freeName();
+            if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_name = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    QByteArray m_folder;
+    QByteArray m_target;
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 } // namespace
 
-ProfileFile::ProfileFile(const QString &path, Start start) : m_path(path)
+// ---------------------------------------------------------------------------------------------
+
+std::size_t ProfileFile::NameHash::operator()(const QString &name) const noexcept
 {
-    if (start == Start::Empty)
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_existed = true;
-        parse(file.readAll());
+    // Folded ASCII letters hash as themselves; any other character hashes alike, since characters
+    // beyond ASCII may fold onto ASCII ones (the Kelvin sign onto "k").
+    std::size_t h = 14695981039346656037ull;
+    for (QChar c : name) {
+        char32_t u = c.unicode();
+        if (u >= 0x80) {
+            u = QChar::toCaseFolded(u);
+            if (u >= 0x80)
+                u = 0x80;
+        } else if (u >= 'A' && u <= 'Z') {
+            u += 'a' - 'A';
+        }
+        h = (h ^ u) * 1099511628211ull;
     }
+    return h;
+}
+
+bool ProfileFile::NameEqual::operator()(const QString &a, const QString &b) const noexcept
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+ProfileFile::ProfileFile(const QString &path, Start start)
+    : m_path(path), m_replaceWhole(start == Start::Empty)
+{
+    m_sections.emplace_back();
+    if (start == Start::FromDisk)
+        load();
+}
+
+void ProfileFile::load()
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            m_problem = LoadProblem::Unreadable;
+            m_problemReason = errnoText(errno);
+        }
+        return;
+    }
+    // Neither a pipe nor a device is opened: either could block or act on being opened.
+    if (!S_ISREG(st.st_mode)) {
+        m_problem = LoadProblem::NotAFile;
+        return;
+    }
+    m_existed = true;
+    if (st.st_size > MaxFileSize) {
+        m_problem = LoadProblem::TooLarge;
+        m_loadedSize = st.st_size;
+        return;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        m_problem = LoadProblem::Unreadable;
+        m_problemReason = errnoText(errno);
+        return;
+    }
+    QByteArray data;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool read = regular && readAll(fd, data, MaxFileSize);
+    const int error = errno;
+    ::close(fd);
+    if (!regular) {
+        m_existed = false;
+        m_problem = LoadProblem::NotAFile;
+    } else if (!read) {
+        m_problem = LoadProblem::Unreadable;
+        m_problemReason = errnoText(error);
+    } else if (data.size() > MaxFileSize) {
+        // It grew after it was measured.
+        m_problem = LoadProblem::TooLarge;
+        m_loadedSize = data.size();
+    } else {
+        parse(data);
+    }
+}
+
+QString ProfileFile::loadProblemMessage() const
+{
+    switch (m_problem) {
+    case LoadProblem::None:
+        break;
+    case LoadProblem::TooLarge:
+        return QStringLiteral(
+                   "The file %1 is too large (%2 bytes; a profile file may have at most %3 bytes). "
+                   "It was not read, and it will not be written.")
+            .arg(m_path)
+            .arg(m_loadedSize)
+            .arg(MaxFileSize);
+    case LoadProblem::NotAFile:
+        return QStringLiteral("%1 is not a file (a folder or device has that name). It was not read.")
+            .arg(m_path);
+    case LoadProblem::Unreadable:
+        return QStringLiteral("The file %1 could not be read (%2).").arg(m_path, m_problemReason);
+    }
+    return QString();
 }
 
 void ProfileFile::parse(const QByteArray &input)
 {
-    QByteArray data = input;
+    // Parsed lines point into the file's bytes and their decoded text instead of holding copies,
+    // so a large file costs few allocations; both buffers live as long as the object.
+    m_source = input;
+    QByteArrayView data(m_source);
     if (data.startsWith("\xEF\xBB\xBF")) {
         m_bom = true;
-        data.remove(0, 3);
+        data = data.sliced(3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(data));
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    m_text = utf8(data);
     m_legacyEncoding = utf8.hasError();
+    if (m_legacyEncoding)
+        m_text = decodeCp1252(data);
+    const QChar *text = m_text.constData();
 
-    const qsizetype firstLf = data.indexOf('\n');
-    m_eol = (firstLf > 0 && data.at(firstLf - 1) == '\r') ? QByteArray("\r\n") : QByteArray("\n");
-    m_endsWithEol = data.isEmpty() || data.endsWith('\n');
-
+    bool eolSeen = false;
+    const qsizetype size = data.size();
     qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0)
-            end = data.size();
-        QByteArray raw = data.mid(start, end - start);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    qsizetype textStart = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        // Line ends are single bytes in both encodings, so the text splits where the bytes do.
+        qsizetype textEnd = textStart;
+        while (textEnd < m_text.size() && text[textEnd] != QLatin1Char('\n') &&
+               text[textEnd] != QLatin1Char('\r'))
+            ++textEnd;
         Line line;
-        line.raw = raw;
-        classify(line);
-        m_lines.push_back(std::move(line));
-        start = end + 1;
+        line.raw = QByteArray::fromRawData(data.data() + start, end - start);
+        QStringView lineText(text + textStart, textEnd - textStart);
+        qsizetype endSize = 0;
+        if (end < size) {
+            line.end = data[end] == '\n'                         ? LineEnd::Lf
+                       : end + 1 < size && data[end + 1] == '\n' ? LineEnd::CrLf
+                                                                 : LineEnd::Cr;
+            endSize = line.end == LineEnd::CrLf ? 2 : 1;
+            if (!eolSeen) {
+                m_eol = line.end;
+                eolSeen = true;
+            }
+        }
+        start = end + endSize;
+        textStart = textEnd + endSize;
+
+        // UTF-8 text drops a byte order mark at the start of each line, as the system's decoder does.
+        if (!m_legacyEncoding && lineText.startsWith(QChar(0xFEFF)))
+            lineText = lineText.sliced(1);
+        const Parts parts = classify(lineText);
+        line.kind = parts.kind;
+        line.name = QString::fromRawData(parts.name.constData(), parts.name.size());
+        line.value = QString::fromRawData(parts.value.constData(), parts.value.size());
+
+        if (line.kind == Kind::Section) {
+            Section section;
+            section.hasHeader = true;
+            section.header = std::move(line);
+            m_sections.push_back(std::move(section));
+            continue;
+        }
+        Section &section = m_sections.back();
+        section.lines.push_back(std::move(line));
+        const Line &added = section.lines.back();
+        if (section.hasHeader && added.kind == Kind::Entry) {
+            const int index = int(section.lines.size()) - 1;
+            section.keys.emplace(added.name, index);
+            section.lastEntry = index;
+        }
     }
+    reindexSections();
 }
 
-void ProfileFile::classify(Line &line) const
+ProfileFile::Parts ProfileFile::classify(QStringView text)
 {
-    const QString text = trimBlanks(m_legacyEncoding ? decodeCp1252(line.raw) : QString::fromUtf8(line.raw));
-    line.kind = Kind::Other;
+    // What follows a NUL is not text: the line ends there, as it does for the system's own readers.
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text = text.first(nul);
+    text = trimmedBlanks(text);
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
-        return;
+        return {};
     if (text.startsWith(QLatin1Char('['))) {
-        qsizetype close = text.indexOf(QLatin1Char(']'));
-        line.kind = Kind::Section;
-        line.name = trimBlanks(text.mid(1, close < 0 ? -1 : close - 1));
-        return;
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        return {Kind::Section, trimmedBlanks(close < 0 ? text.sliced(1) : text.sliced(1, close - 1)), {}};
     }
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0)
-        return;
-    line.name = trimBlanks(text.left(eq));
-    if (line.name.isEmpty())
-        return;
-    QString value = trimBlanks(text.mid(eq + 1));
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-        value = value.mid(1, value.size() - 2);
-    line.kind = Kind::Entry;
-    line.value = value;
+        return {};
+    const QStringView name = trimmedBlanks(text.first(eq));
+    if (name.isEmpty())
+        return {};
+    QStringView value = trimmedBlanks(text.sliced(eq + 1));
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+        value = value.sliced(1, value.size() - 2);
+    return {Kind::Entry, name, value};
+}
+
+ProfileFile::Line ProfileFile::makeLine(const QString &text) const
+{
+    const Parts parts = classify(text);
+    Line line;
+    line.raw = encode(text);
+    line.end = m_eol;
+    line.kind = parts.kind;
+    line.name = parts.name.toString();
+    line.value = parts.value.toString();
+    return line;
 }
 
 QByteArray ProfileFile::encode(const QString &text) const
@@ -131,184 +519,337 @@ QByteArray ProfileFile::encode(const QString &text) const
     return m_legacyEncoding ? encodeCp1252(text) : text.toUtf8();
 }
 
+void ProfileFile::reindexSections()
+{
+    m_sectionIndex.clear();
+    for (int i = 1; i < int(m_sections.size()); ++i)
+        m_sectionIndex.emplace(m_sections[i].header.name, i);
+}
+
 int ProfileFile::findSection(const QString &section) const
 {
-    const QString wanted = trimBlanks(section);
-    for (int i = 0; i < int(m_lines.size()); ++i)
-        if (m_lines[i].kind == Kind::Section && sameName(m_lines[i].name, wanted))
-            return i;
-    return -1;
-}
-
-int ProfileFile::sectionEnd(int header) const
-{
-    int i = header + 1;
-    while (i < int(m_lines.size()) && m_lines[i].kind != Kind::Section)
-        ++i;
-    return i;
-}
-
-int ProfileFile::findEntry(int header, const QString &key) const
-{
-    const QString wanted = trimBlanks(key);
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, wanted))
-            return i;
-    return -1;
+    const auto found = m_sectionIndex.find(trimBlanks(section));
+    return found == m_sectionIndex.end() ? -1 : found->second;
 }
 
 QString ProfileFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int header = findSection(section);
-    if (header < 0)
-        return defaultValue.left(MaxValueLength);
-    const int entry = findEntry(header, key);
-    if (entry < 0)
-        return defaultValue.left(MaxValueLength);
-    return m_lines[entry].value.left(MaxValueLength);
+    const int index = findSection(section);
+    if (index >= 0) {
+        const Section &found = m_sections[index];
+        const auto entry = found.keys.find(trimBlanks(key));
+        if (entry != found.keys.end())
+            return ownCopy(found.lines[entry->second].value, MaxValueLength);
+    }
+    return defaultValue.left(MaxValueLength);
 }
 
 bool ProfileFile::hasKey(const QString &section, const QString &key) const
 {
-    const int header = findSection(section);
-    return header >= 0 && findEntry(header, key) >= 0;
+    const int index = findSection(section);
+    return index >= 0 && m_sections[index].keys.count(trimBlanks(key)) > 0;
 }
 
-bool ProfileFile::hasSection(const QString &section) const { return findSection(section) >= 0; }
+bool ProfileFile::hasSection(const QString &section) const
+{
+    return findSection(section) >= 0;
+}
 
 QStringList ProfileFile::sectionKeys(const QString &section) const
 {
     QStringList keys;
-    const int header = findSection(section);
-    if (header < 0)
+    const int index = findSection(section);
+    if (index < 0)
         return keys;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        if (m_lines[i].kind != Kind::Entry)
-            continue;
-        const bool seen = std::any_of(keys.cbegin(), keys.cend(),
-                                      [&](const QString &k) { return sameName(k, m_lines[i].name); });
-        if (!seen)
-            keys << m_lines[i].name;
+    const Section &found = m_sections[index];
+    for (int i = 0; i < int(found.lines.size()); ++i) {
+        const Line &line = found.lines[i];
+        if (line.kind == Kind::Entry && found.keys.find(line.name)->second == i)
+            keys << ownCopy(line.name, line.name.size());
     }
     return keys;
 }
 
+void ProfileFile::checkWritable(const QString &section, const QString &key, const QString &value) const
+{
+    const auto refuseKey = [&](const QString &why) {
+        refuse(
+            m_path,
+            QStringLiteral("key \"%1\" in section \"%2\": %3").arg(shownName(key), shownName(section), why));
+    };
+    if (holdsLineBreakOrNul(section))
+        refuseKey(QStringLiteral("the section name holds a line break or NUL character"));
+    if (holdsLineBreakOrNul(key))
+        refuseKey(QStringLiteral("the key holds a line break or NUL character"));
+    if (holdsLineBreakOrNul(value))
+        refuseKey(QStringLiteral("the value holds a line break or NUL character"));
+
+    // Anything else that would be read back as something other than this key of this section.
+    if (trimBlanks(section).contains(QLatin1Char(']')))
+        refuseKey(QStringLiteral("a section name cannot hold \"]\""));
+    const QString name = trimBlanks(key);
+    if (name.isEmpty())
+        refuseKey(QStringLiteral("the key is empty"));
+    if (name.contains(QLatin1Char('=')))
+        refuseKey(QStringLiteral("a key cannot hold \"=\""));
+    if (name.startsWith(QLatin1Char(';')) || name.startsWith(QLatin1Char('[')))
+        refuseKey(QStringLiteral("a key cannot begin with \";\" or \"[\""));
+    // A UTF-8 reader drops a byte order mark at the start of a line, and the key with it.
+    if (name.startsWith(QChar(0xFEFF)))
+        refuseKey(QStringLiteral("a key cannot begin with a byte order mark"));
+
+    for (const QString *text : {&section, &key, &value}) {
+        if (m_legacyEncoding) {
+            if (std::any_of(text->cbegin(), text->cend(),
+                            [](QChar c) { return cp1252Byte(c.unicode()) < 0; }))
+                refuseKey(QStringLiteral("the file is in Windows-1252, which lacks some of its characters"));
+        } else if (!text->isValidUtf16()) {
+            refuseKey(QStringLiteral("it holds a broken character"));
+        }
+    }
+}
+
+void ProfileFile::endLastLine()
+{
+    for (auto section = m_sections.rbegin(); section != m_sections.rend(); ++section) {
+        Line *last = !section->lines.empty() ? &section->lines.back()
+                     : section->hasHeader    ? &section->header
+                                             : nullptr;
+        if (last) {
+            if (last->end == LineEnd::None)
+                last->end = m_eol;
+            return;
+        }
+    }
+}
+
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    checkWritable(section, key, value);
     const QString sectionName = trimBlanks(section);
     const QString keyName = trimBlanks(key);
+
+    int index = findSection(sectionName);
+    if (index < 0) {
+        endLastLine();
+        Section added;
+        added.hasHeader = true;
+        added.header = makeLine(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        Q_ASSERT(added.header.kind == Kind::Section);
+        m_sections.push_back(std::move(added));
+        index = int(m_sections.size()) - 1;
+        m_sectionIndex.emplace(m_sections.back().header.name, index);
+    }
+    Section &target = m_sections[index];
+    const auto entry = target.keys.find(keyName);
+    if (entry != target.keys.end()) {
+        Line &line = target.lines[entry->second];
+        const LineEnd end = line.end;
+        line = makeLine(line.name + QLatin1Char('=') + value);
+        line.end = end;
+    } else {
+        // After the last entry, so blank lines and comments that close the section stay last; the
+        // lines after it are no entries, so no index of an entry moves.
+        const int at = target.lastEntry + 1;
+        Line &before = at == 0 ? target.header : target.lines[at - 1];
+        if (before.end == LineEnd::None)
+            before.end = m_eol;
+        target.lines.insert(target.lines.begin() + at, makeLine(keyName + QLatin1Char('=') + value));
+        Q_ASSERT(target.lines[at].kind == Kind::Entry);
+        target.keys.emplace(target.lines[at].name, at);
+        target.lastEntry = at;
+    }
     m_modified = true;
-    int header = findSection(sectionName);
-    if (header < 0) {
-        Line head;
-        head.raw = encode(QLatin1Char('[') + sectionName + QLatin1Char(']'));
-        classify(head);
-        m_lines.push_back(head);
-        header = int(m_lines.size()) - 1;
-    }
-    const int entry = findEntry(header, keyName);
-    if (entry >= 0) {
-        Line &line = m_lines[entry];
-        line.raw = encode(line.name + QLatin1Char('=') + value);
-        classify(line);
-        return;
-    }
-    Line line;
-    line.raw = encode(keyName + QLatin1Char('=') + value);
-    classify(line);
-    int insertAt = header + 1;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Entry)
-            insertAt = i + 1;
-    m_lines.insert(m_lines.begin() + insertAt, line);
 }
 
 void ProfileFile::eraseSection(const QString &section)
 {
-    const int header = findSection(section);
-    if (header < 0)
+    const int index = findSection(section);
+    if (index < 0)
         return;
-    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
+    m_sections.erase(m_sections.begin() + index);
+    reindexSections();
     m_modified = true;
 }
 
+QByteArray ProfileFile::serialise(bool legacyAsUtf8) const
+{
+    static const QByteArray ends[] = {QByteArray(), QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")};
+    QByteArray out;
+    if (m_bom)
+        out += "\xEF\xBB\xBF";
+    const auto append = [&](const Line &line) {
+        if (legacyAsUtf8 && !isAscii(line.raw))
+            out += decodeCp1252(line.raw).toUtf8();
+        else
+            out += line.raw;
+        out += ends[int(line.end)];
+    };
+    for (const Section &section : m_sections) {
+        if (section.hasHeader)
+            append(section.header);
+        for (const Line &line : section.lines)
+            append(line);
+    }
+    return out;
+}
+
+bool ProfileFile::legacyWouldReadAsUtf8(const QByteArray &data) const
+{
+    // Once the writes have replaced every byte that was not UTF-8, the file would read back as
+    // UTF-8, and its Windows-1252 characters as something else.
+    const QByteArrayView text = m_bom ? QByteArrayView(data).sliced(3) : QByteArrayView(data);
+    return m_legacyEncoding && !isAscii(text) && isValidUtf8(text);
+}
+
+QByteArray ProfileFile::contents() const
+{
+    QByteArray data = serialise(false);
+    return legacyWouldReadAsUtf8(data) ? serialise(true) : data;
+}
+
+namespace {
+
+enum class Replaced { Yes, UseInPlace };
+
+// Writes a complete new file beside the target and renames it over the target. Keeps the old
+// file's owner, group and mode; answers UseInPlace when the folder refuses the new file or the
+// owner cannot be kept.
+Replaced replaceWhole(const QString &shownPath, const QByteArray &target, const QByteArray &folder,
+                      QByteArrayView data, const struct stat *old)
+{
+    ReplacementFile file(folder, target);
+    if (!file.create(old ? 0600 : 0666)) {
+        if (old && (errno == EACCES || errno == EPERM))
+            return Replaced::UseInPlace;
+        refuse(shownPath, errnoText(errno));
+    }
+    if (!writeAll(file.fd(), data, 0))
+        refuse(shownPath, errnoText(errno));
+    if (old) {
+        struct stat now {};
+        if (::fstat(file.fd(), &now) != 0)
+            refuse(shownPath, errnoText(errno));
+        if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
+            ::fchown(file.fd(), old->st_uid, old->st_gid) != 0) {
+            if (errno == EPERM)
+                return Replaced::UseInPlace;
+            refuse(shownPath, errnoText(errno));
+        }
+        // After the change of owner, which clears set-id bits.
+        if (::fchmod(file.fd(), old->st_mode & 07777) != 0)
+            refuse(shownPath, errnoText(errno));
+    }
+    if (::fsync(file.fd()) != 0 || !file.replaceTarget())
+        refuse(shownPath, errnoText(errno));
+    // The folder is not synced: after a crash it holds the old file or the new one, both whole,
+    // and a second sync would double the time a save waits for the disk.
+    return Replaced::Yes;
+}
+
+// Overwrites the file's bytes from the start and cuts it to the new length. Not atomic: a crash
+// in between leaves a mix of both. A failure that the system reports puts the old bytes back.
+void overwriteInPlace(const QString &shownPath, const QByteArray &target, QByteArrayView data)
+{
+    int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    bool canRestore = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        refuse(shownPath, errnoText(errno));
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        refuse(shownPath, errnoText(error));
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        failWith(errno);
+    if (!S_ISREG(st.st_mode))
+        failWith(EINVAL);
+    QByteArray old;
+    canRestore =
+        canRestore && st.st_size <= ProfileFile::MaxFileSize && readAll(fd, old, ProfileFile::MaxFileSize);
+    const auto restoreAndFail = [&](int error) {
+        if (canRestore && writeAll(fd, old, 0))
+            (void)::ftruncate(fd, off_t(old.size()));
+        failWith(error);
+    };
+    if (!writeAll(fd, data, 0))
+        restoreAndFail(errno);
+    if (::ftruncate(fd, off_t(data.size())) != 0)
+        restoreAndFail(errno);
+    if (::fsync(fd) != 0)
+        failWith(errno);
+    if (::close(fd) != 0)
+        refuse(shownPath, errnoText(errno));
+}
+
+void writeFile(const QString &shownPath, const QByteArray &target, QByteArrayView data, bool refuseLarge)
+{
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        refuse(shownPath, errnoText(errno));
+    const QByteArray folder = folderOf(target);
+    if (!exists) {
+        if (!folderTakesNewFiles(folder))
+            refuse(shownPath, QStringLiteral("the folder is read-only"));
+        replaceWhole(shownPath, target, folder, data, nullptr);
+        return;
+    }
+    if (S_ISDIR(st.st_mode))
+        refuse(shownPath, QStringLiteral("it is a folder"));
+    if (!S_ISREG(st.st_mode))
+        refuse(shownPath, QStringLiteral("it is not a regular file"));
+    if (!hasWriteBit(st))
+        refuse(shownPath, QStringLiteral("the file is read-only"));
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        refuse(shownPath,
+               errno == EACCES ? QStringLiteral("no permission to write the file") : errnoText(errno));
+    if (refuseLarge && st.st_size > ProfileFile::MaxFileSize)
+        refuse(shownPath, tooLargeReason(st.st_size));
+
+    // Replacing a file with other hard links would split them; a folder that takes no new file
+    // still lets a writable file be overwritten.
+    if (st.st_nlink == 1 && folderTakesNewFiles(folder) &&
+        replaceWhole(shownPath, target, folder, data, &st) == Replaced::Yes)
+        return;
+    overwriteInPlace(shownPath, target, data);
+}
+
+} // namespace
+
 void ProfileFile::save()
 {
-    QByteArray data;
-    if (m_bom)
-        data += "\xEF\xBB\xBF";
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        data += m_lines[i].raw;
-        const bool last = i + 1 == m_lines.size();
-        // The last line keeps a missing line ending unless we added lines after it.
-        if (!last || m_endsWithEol || m_modified)
-            data += m_eol;
+    const QByteArray target = writeTarget(m_path);
+    if (!m_replaceWhole) {
+        if (m_problem == LoadProblem::TooLarge)
+            refuse(m_path, tooLargeReason(m_loadedSize));
+        if (m_problem == LoadProblem::Unreadable)
+            refuse(m_path, QStringLiteral("it could not be read (%1), so writing it would lose what it holds")
+                               .arg(m_problemReason));
     }
+    QByteArray data = serialise(false);
+    const bool toUtf8 = legacyWouldReadAsUtf8(data);
+    if (toUtf8)
+        data = serialise(true);
 
-    // Write where a link points, so the link itself survives.
-    QString target = m_path;
-    const QFileInfo info(m_path);
-    if (info.isSymLink())
-        target = info.symLinkTarget();
-    const QFileInfo targetInfo(target);
-    const QString dir = targetInfo.absolutePath();
-    const QByteArray dirBytes = QFile::encodeName(dir);
+    writeFile(m_path, target, data, !m_replaceWhole);
 
-    // A file or directory without any write bit counts as read-only, also for root.
-    struct stat st{};
-    mode_t mode = 0644;
-    const QByteArray targetBytes = QFile::encodeName(target);
-    if (::stat(targetBytes.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            throw FileWriteError(m_path, QStringLiteral("not a regular file"));
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw FileWriteError(m_path, QStringLiteral("the file is read-only"));
-        mode = st.st_mode & 07777;
-    }
-    struct stat dirStat{};
-    if (::stat(dirBytes.constData(), &dirStat) != 0)
-        throw FileWriteError(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-    if ((dirStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileWriteError(m_path, QStringLiteral("the folder is read-only"));
-
-    QByteArray temp = dirBytes + "/." + QFile::encodeName(targetInfo.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw FileWriteError(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        throw FileWriteError(m_path, QString::fromLocal8Bit(std::strerror(error)));
-    };
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
+    if (toUtf8) {
+        for (Section &section : m_sections) {
+            if (section.hasHeader && !isAscii(section.header.raw))
+                section.header.raw = decodeCp1252(section.header.raw).toUtf8();
+            for (Line &line : section.lines)
+                if (!isAscii(line.raw))
+                    line.raw = decodeCp1252(line.raw).toUtf8();
         }
-        p += n;
-        left -= n;
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        throw FileWriteError(m_path, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    if (::rename(temp.constData(), targetBytes.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        throw FileWriteError(m_path, QString::fromLocal8Bit(std::strerror(error)));
-    }
+    // As a fresh reading of what was written would decide: a file whose last foreign bytes are
+    // gone takes UTF-8 from now on.
+    m_legacyEncoding = !isValidUtf8(m_bom ? QByteArrayView(data).sliced(3) : QByteArrayView(data));
     m_existed = true;
-    m_endsWithEol = true;
+    m_problem = LoadProblem::None;
     m_modified = false;
 }
 
@@ -329,7 +870,9 @@ void ProfileFile::erase(const QString &path, const QString &section)
 {
     ProfileFile file(path);
     file.eraseSection(section);
-    if (file.isModified())
+    // A file that was not read may hold the section: refusing says so.
+    if (file.isModified() || file.loadProblem() == LoadProblem::TooLarge ||
+        file.loadProblem() == LoadProblem::Unreadable)
         file.save();
 }
 

@@ -1,6 +1,6 @@
+#include "storage/Numbers.h"
 #include "LocaleGuard.h"
 #include "storage/Errors.h"
-#include "storage/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ struct DecimalCase {
 };
 
 const DecimalCase kDecimals[] = {
-    {"36.5", true, 36.5},   {" 36.5 ", true, 36.5}, {"-3", true, -3},     {"+2.25", true, 2.25},
-    {"0.0625", true, 0.0625}, {"5.", true, 5},      {".5", true, 0.5},    {"", false, 0},
-    {"abc", false, 0},      {"1.2.3", false, 0},    {"1e3", false, 0},    {"inf", false, 0},
-    {"nan", false, 0},      {"-", false, 0},        {".", false, 0},      {"3 5", false, 0},
+    {"36.5", true, 36.5},     {" 36.5 ", true, 36.5}, {"-3", true, -3},  {"+2.25", true, 2.25},
+    {"0.0625", true, 0.0625}, {"5.", true, 5},        {".5", true, 0.5}, {"", false, 0},
+    {"abc", false, 0},        {"1.2.3", false, 0},    {"1e3", false, 0}, {"inf", false, 0},
+    {"nan", false, 0},        {"-", false, 0},        {".", false, 0},   {"3 5", false, 0},
     {"\x1B", false, 0},
 };
 
@@ -48,10 +48,21 @@ TEST_P(Decimals, FormatInGeneralForm)
         double value;
         const char *text;
     } cases[] = {
-        {18.625, "18.625"}, {190, "190"}, {0.5, "0.5"}, {46.5, "46.5"}, {-0.5, "-0.5"}, {0, "0"},
-        {36.0, "36"}, {0.1 + 0.2, "0.3"}, {1234567.125, "1234567.125"}, {0.00001, "0.00001"},
-        {123456789012345.0, "123456789012345"}, {1e15, "1E+15"}, {0.000001, "1E-06"},
-        {2.0 / 3.0, "0.666666666666667"}, {-1.5, "-1.5"},
+        {18.625, "18.625"},
+        {190, "190"},
+        {0.5, "0.5"},
+        {46.5, "46.5"},
+        {-0.5, "-0.5"},
+        {0, "0"},
+        {36.0, "36"},
+        {0.1 + 0.2, "0.3"},
+        {1234567.125, "1234567.125"},
+        {0.00001, "0.00001"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {0.000001, "1E-06"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {-1.5, "-1.5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatGeneral(c.value), localDecimal(c.text)) << c.text;
@@ -89,7 +100,8 @@ TEST(WholeNumbers, ParseSignedThirtyTwoBit)
 
 TEST(Rounding, HalvesGoToEven)
 {
-    const double cases[][2] = {{160.5, 160}, {161.5, 162}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4, 2}};
+    const double cases[][2] = {{160.5, 160}, {161.5, 162}, {-2.5, -2}, {-3.5, -4},
+                               {0.5, 0},     {1.5, 2},     {2.4, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c[0]), c[1]) << c[0];
 }

@@ -1,7 +1,7 @@
+#include "storage/ProfileFile.h"
 #include "CaseName.h"
 #include "TempProgramDir.h"
 #include "storage/Errors.h"
-#include "storage/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +39,11 @@ const ReadCase kReadCases[] = {
     {"unparsable lines skipped", "[S]\ngarbage\n=x\nK=1\n", "S", "K", "1"},
     {"value keeps equals signs", "[S]\nK=a=b\n", "S", "K", "a=b"},
     {"legacy Windows-1252 text", "[S]\nK=caf\xE9 \x80\n", "S", "K", "caf\xC3\xA9 \xE2\x82\xAC"},
+    {"CR-only line ends", "[S]\rK=1\rL=2\r", "S", "L", "2"},
+    {"mixed line ends", "[S]\r\nK=1\rL=2\nM=3", "S", "L", "2"},
+    {"section header without closing bracket", "[S\nK=1\n", "S", "K", "1"},
+    {"non-ASCII names match regardless of case", "[\xC3\x84rger]\nK=1\n", "\xC3\xA4RGER", "k", "1"},
+    {"a character that folds onto ASCII matches it", "[S]\n\xE2\x84\xAA=1\n", "S", "k", "1"},
 };
 
 class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
@@ -90,8 +95,9 @@ struct WriteCase {
 };
 
 const WriteCase kWriteCases[] = {
-    {"replace in place keeps the key's spelling and every other line", "; c\n[A]\nKey=1\n  Other = 2 \n[B]\nK=3\n",
-     "a", "KEY", "9", "; c\n[A]\nKey=9\n  Other = 2 \n[B]\nK=3\n"},
+    {"replace in place keeps the key's spelling and every other line",
+     "; c\n[A]\nKey=1\n  Other = 2 \n[B]\nK=3\n", "a", "KEY", "9",
+     "; c\n[A]\nKey=9\n  Other = 2 \n[B]\nK=3\n"},
     {"new key after the last entry of its section", "[A]\nK=1\n\n; note\n[B]\nK=3\n", "A", "New", "x",
      "[A]\nK=1\nNew=x\n\n; note\n[B]\nK=3\n"},
     {"new key in an empty section", "[A]\n[B]\n", "A", "K", "1", "[A]\nK=1\n[B]\n"},
@@ -102,6 +108,14 @@ const WriteCase kWriteCases[] = {
     {"first duplicate key replaced", "[A]\nK=1\nK=2\n", "A", "K", "3", "[A]\nK=3\nK=2\n"},
     {"BOM kept", "\xEF\xBB\xBF[A]\nK=1\n", "A", "K", "2", "\xEF\xBB\xBF[A]\nK=2\n"},
     {"legacy encoding kept", "[A]\nK=caf\xE9\n", "A", "L", "\xC3\xA9", "[A]\nK=caf\xE9\nL=\xE9\n"},
+    {"CR-only line ends kept", "[A]\rK=1\r", "A", "L", "2", "[A]\rK=1\rL=2\r"},
+    {"mixed line ends kept, new lines take the first", "[A]\r\nK=1\nM=3\r\n[B]\rX=1", "B", "Y", "2",
+     "[A]\r\nK=1\nM=3\r\n[B]\rX=1\r\nY=2\r\n"},
+    {"a replaced line keeps its own line end", "[A]\nK=1\r\nL=2\n", "A", "K", "9", "[A]\nK=9\r\nL=2\n"},
+    {"a replaced last line keeps lacking a line end", "[A]\nK=1", "A", "K", "2", "[A]\nK=2"},
+    {"a new key after a last line without line end", "[A]\nK=1", "A", "L", "2", "[A]\nK=1\nL=2\n"},
+    {"a new key before the comments that close a section", "[A]\r\nK=1\r\n\r\n; end\r\n", "A", "L", "2",
+     "[A]\r\nK=1\r\nL=2\r\n\r\n; end\r\n"},
 };
 
 class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
@@ -134,6 +148,18 @@ TEST(ProfileFile, EraseSectionRemovesItsKeysOnly)
     // Erasing a missing section leaves the file alone.
     ProfileFile::erase(dir.path("t.ini"), "Nothing");
     EXPECT_EQ(dir.read("t.ini"), QByteArray("[Current]\nPort=COM1\n[ports]\nPort9=x\n"));
+}
+
+TEST(ProfileFile, ErasingTheFirstSectionOfANameUncoversTheNext)
+{
+    TempProgramDir dir;
+    dir.write("t.ini", "[Ports]\nPort1=COM1\n[Current]\nPort=COM1\n[ports]\nPort9=x\n");
+    ProfileFile file(dir.path("t.ini"));
+    file.eraseSection("PORTS");
+    EXPECT_EQ(file.readString("Ports", "Port1", "d"), "d");
+    EXPECT_EQ(file.readString("Ports", "Port9", "d"), "x");
+    file.writeString("Ports", "Port1", "LPT1");
+    EXPECT_EQ(file.contents(), QByteArray("[Current]\nPort=COM1\n[ports]\nPort9=x\nPort1=LPT1\n"));
 }
 
 TEST(ProfileFile, ListsKeysInOrderOnce)
@@ -192,9 +218,108 @@ TEST(ProfileFile, WriteKeepsFilePermissionsAndLinks)
     ProfileFile::write(dir.path("link.ini"), "A", "K", "2");
     EXPECT_TRUE(QFileInfo(dir.path("link.ini")).isSymLink());
     EXPECT_EQ(dir.read("real.ini"), QByteArray("[A]\nK=2\n"));
-    struct stat st{};
+    struct stat st {};
     ::stat(QFile::encodeName(dir.path("real.ini")).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+struct RefusedWrite {
+    const char *name;
+    QString section;
+    QString key;
+    QString value;
+    const char *shownKey; // how the message names the key
+};
+
+// Each of these would put a line into the file that reads back as something else: another line,
+// another section, a comment, or no key at all.
+const RefusedWrite kRefusedWrites[] = {
+    {"line feed in a value", "Current", "Port", "COM1\n[Ports]\nEnumerated=1", "Port"},
+    {"carriage return in a value", "Current", "Port", "COM1\rX=1", "Port"},
+    {"NUL in a value", "Current", "Port", QStringLiteral("COM1\0X"), "Port"},
+    {"line feed in a key", "Current", "Po\nrt", "COM1", "Po\\nrt"},
+    {"carriage return in a key", "Current", "Po\rrt", "COM1", "Po\\rrt"},
+    {"NUL in a key", "Current", QStringLiteral("Po\0rt"), "COM1", "Po\\0rt"},
+    {"line feed in a section name", "Cur\nrent", "Port", "COM1", "Port"},
+    {"carriage return in a section name", "Current\r", "Port", "COM1", "Port"},
+    {"NUL in a section name", QStringLiteral("Cur\0rent"), "Port", "COM1", "Port"},
+    {"equals sign in a key", "Current", "Port=COM2", "COM1", "Port=COM2"},
+    {"key that reads as a comment", "Current", " ;Port", "COM1", ";Port"},
+    {"key that reads as a section", "Current", "[Ports]", "COM1", "[Ports]"},
+    {"blank key", "Current", " \t", "COM1", "key \""},
+    {"key beginning with a byte order mark", "Current", QString(QChar(0xFEFF)) + "Port", "COM1", "Port"},
+    {"closing bracket in a section name", "Cur]rent", "Port", "COM1", "Port"},
+    {"broken UTF-16 in a value", "Current", "Port", QString(QChar(0xD800)), "Port"},
+};
+
+TEST(ProfileFile, RefusesWritesThatWouldNotReadBackAndChangesNothing)
+{
+    TempProgramDir dir;
+    const QByteArray before("[Current]\nPort=COM1\n[Ports]\nPort1=COM1\n");
+    dir.write("t.ini", before);
+    for (const RefusedWrite &c : kRefusedWrites) {
+        SCOPED_TRACE(c.name);
+        ProfileFile file(dir.path("t.ini"));
+        try {
+            file.writeString(c.section, c.key, c.value);
+            ADD_FAILURE() << "no error";
+        } catch (const FileWriteError &e) {
+            EXPECT_TRUE(e.message().contains(dir.path("t.ini"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.shownKey))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(file.isModified());
+        EXPECT_EQ(file.contents(), before);
+        EXPECT_THROW(ProfileFile::write(dir.path("t.ini"), c.section, c.key, c.value), FileWriteError);
+        EXPECT_EQ(dir.read("t.ini"), before);
+    }
+}
+
+TEST(ProfileFile, ValueEndsAtANulAndTheBytesAfterItSurviveWrites)
+{
+    TempProgramDir dir;
+    const QByteArray nulLine("K=ab\0cd", 8);
+    dir.write("t.ini", "[S]\n" + nulLine + "\nL=2\n");
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "S", "K", "d"), "ab");
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "S", "L", "d"), "2");
+    ProfileFile::write(dir.path("t.ini"), "S", "L", "3");
+    EXPECT_EQ(dir.read("t.ini"), "[S]\n" + nulLine + "\nL=3\n");
+}
+
+TEST(ProfileFile, LegacyFileRefusesCharactersItsEncodingLacks)
+{
+    TempProgramDir dir;
+    const QByteArray before("[A]\nK=caf\xE9\n");
+    dir.write("t.ini", before);
+    EXPECT_THROW(ProfileFile::write(dir.path("t.ini"), "A", "K", QString::fromUtf8("\xE6\x97\xA5")),
+                 FileWriteError);
+    EXPECT_EQ(dir.read("t.ini"), before);
+    ProfileFile::write(dir.path("t.ini"), "A", "L", QString::fromUtf8("\xE2\x82\xAC"));
+    EXPECT_EQ(dir.read("t.ini"), QByteArray("[A]\nK=caf\xE9\nL=\x80\n"));
+}
+
+TEST(ProfileFile, LegacyFileWhoseLastForeignByteIsReplacedStillReadsAsWritten)
+{
+    // Written as Windows-1252, "\xC3\xA9" would be valid UTF-8 and read back as one other letter.
+    TempProgramDir dir;
+    dir.write("t.ini", "[A]\nK=caf\xE9\nL=\xC2\xB0\n");
+    const QString written = QString::fromUtf8("\xC3\x83\xC2\xA9");
+    ProfileFile::write(dir.path("t.ini"), "A", "K", written);
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "K", "d"), written);
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "L", "d"), QString::fromUtf8("\xC3\x82\xC2\xB0"));
+}
+
+TEST(ProfileFile, LegacyFileSavedWithoutForeignBytesTakesUtf8Afterwards)
+{
+    TempProgramDir dir;
+    dir.write("t.ini", "[A]\nK=caf\xE9\n");
+    ProfileFile file(dir.path("t.ini"));
+    file.writeString("A", "K", "plain");
+    file.save();
+    const QString japanese = QString::fromUtf8("\xE6\x97\xA5");
+    file.writeString("A", "L", japanese);
+    file.save();
+    EXPECT_EQ(dir.read("t.ini"), QByteArray("[A]\nK=plain\nL=\xE6\x97\xA5\n"));
+    EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "A", "L", "d"), japanese);
 }
 
 } // namespace

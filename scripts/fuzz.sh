@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the storage fuzz targets with clang and libFuzzer (address and undefined-behaviour
+# sanitizers) and runs them for the given number of seconds in all (default 600). Not part of the
+# test command. Crashes land in build-fuzz/artifacts/, the growing corpus in build-fuzz/corpus/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+
+packages=(clang-14 libclang-rt-14-dev cmake qt6-base-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
+cmake -S fuzz -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+
+targets=()
+for t in profile_file_fuzzer settings_section_fuzzer; do
+  [ -x "$build_dir/$t" ] && targets+=("$t")
+done
+share=$(( seconds / ${#targets[@]} ))
+[ "$share" -lt 1 ] && share=1
+
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Short allocation stacks: recording them is most of the sanitizer's cost here; rerun an artifact
+# without this for full ones.
+export ASAN_OPTIONS="malloc_context_size=5${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+mkdir -p "$build_dir/artifacts"
+for t in "${targets[@]}"; do
+  corpus="$build_dir/corpus/$t"
+  mkdir -p "$corpus"
+  # Seeds: the program's own data files and the small texts that the tests use.
+  cp -n data/*.ini data/*.VLT fuzz/seeds/* "$corpus"/ 2>/dev/null || true
+  echo "== $t for $share s"
+  "$build_dir/$t" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    -dict=fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$t-" "$corpus"
+done
