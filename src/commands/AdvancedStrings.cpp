@@ -74,3 +74,27 @@ QByteArray buildPrintHeadString(const PrintHeadData &head, const QString &resist
     out += CommandClose;
     return out;
 }
+
+AdvancedSettingsSnapshot advancedSnapshot(const ControlValues &c)
+{
+    AdvancedSettingsSnapshot s;
+    s.rewindMax = c.text(QStringLiteral("edtRewindMax"));
+    s.rewindMaxEnabled = c.enabled(QStringLiteral("edtRewindMax"));
+    s.rewinderFitted = c.checked(QStringLiteral("cbxRewinderFitted"));
+    s.ribbonMax = c.text(QStringLiteral("edtRibbonMax"));
+    s.ribbonMaxEnabled = c.enabled(QStringLiteral("edtRibbonMax"));
+    s.transferFitted = c.checked(QStringLiteral("cbxTransferFitted"));
+    s.measurement = c.text(QStringLiteral("edtMeasurement"));
+    s.noPrintOverRun = c.checked(QStringLiteral("cbxNoPrintOverRun"));
+    s.headAlignment = c.text(QStringLiteral("edtHeadAlignment"));
+    s.autoAdvanceDistance = c.text(QStringLiteral("edtAutoAdvanceDistance"));
+    s.standardAdvance = c.text(QStringLiteral("edtStandardAdvance"));
+    s.defaultCache = c.text(QStringLiteral("edtDefaultCache"));
+    s.extraCache = c.text(QStringLiteral("edtExtraCache"));
+    s.sensorOffset = c.text(QStringLiteral("edtSensorOffset"));
+    s.cutterOffset = c.text(QStringLiteral("edtCutterOffset"));
+    s.motorCurrent = c.text(QStringLiteral("edtMotorCurrent"));
+    s.tearbarOffset = c.text(QStringLiteral("edtTearbarOffset"));
+    s.maxSpeed = c.text(QStringLiteral("edtMaxSpeed"));
+    return s;
+}

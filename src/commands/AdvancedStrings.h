@@ -1,6 +1,8 @@
 #pragma once
 // The advanced window's two command strings: the print-head string and the general advanced string.
 
+#include "storage/ControlValues.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,6 +34,9 @@ struct AdvancedSettingsSnapshot {
 // decimal number, a measurement speed, cache size, motor current or maximum speed that is no whole
 // number.
 QByteArray buildAdvancedString(const AdvancedSettingsSnapshot &settings);
+
+// What the general string reads, taken from a picture of the advanced window's controls.
+AdvancedSettingsSnapshot advancedSnapshot(const ControlValues &controls);
 
 // A print head's entries in its printer type's profile, as written there.
 struct PrintHeadData {

@@ -58,8 +58,13 @@ bool applyChanges(const OutputRequest &output, const ApplyStrings &strings, Sequ
 
 ApplyOutcome runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels)
 {
+    return runApply(user, [&](const OutputRequest &output) { return applyChanges(output, strings, user, channels); });
+}
+
+ApplyOutcome runApply(SequenceUser &user, const ApplyChangesStep &changes)
+{
     const OutputRequest output = user.chooseOutput(true);
-    if (!applyChanges(output, strings, user, channels)) {
+    if (!changes(output)) {
         user.message(22);
         user.showCommunicationProblem();
         return ApplyOutcome::Failed;

@@ -58,8 +58,11 @@ bool applyChanges(const OutputRequest &output, const ApplyStrings &strings, Sequ
 
 enum class ApplyOutcome { Cancelled, Applied, Failed };
 
-// An apply after its own checks: the output-port window, the changes, then the save on success or
-// message 22 and the communication-problem window on a port failure.
+// An apply after its own checks: the output-port window, the changes (applyChanges for the chosen
+// output, or a window's own ApplyChanges over it), then the save on success, or message 22 and the
+// communication-problem window on a port failure.
+using ApplyChangesStep = std::function<bool(const OutputRequest &)>;
+ApplyOutcome runApply(SequenceUser &user, const ApplyChangesStep &changes);
 ApplyOutcome runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels = defaultChannel);
 
 // The restart command, and the framing restore that may precede it.

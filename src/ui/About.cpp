@@ -9,8 +9,6 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
-TfrmAbout *frmAbout = nullptr;
-
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
     const AboutTexts defaults;
@@ -38,13 +36,6 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmAbout::btnOkClick);
 
     setTexts(defaults);
-    frmAbout = this;
-}
-
-TfrmAbout::~TfrmAbout()
-{
-    if (frmAbout == this)
-        frmAbout = nullptr;
 }
 
 void TfrmAbout::setTexts(const AboutTexts &texts)

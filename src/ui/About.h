@@ -24,7 +24,6 @@ class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);
-    ~TfrmAbout() override;
 
     static constexpr int ClientWidth = 243;
     static constexpr int ClientHeight = 144;
@@ -44,4 +43,3 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-extern TfrmAbout *frmAbout;

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TfrmMain;
+struct OutputRequest;
 class TSpinEdit;
 class TSpinFloatEdit;
 
@@ -47,6 +48,12 @@ public:
     void RibbonRewindLimits();
     // A fitted box's tick changed: the spool rules again, and the window counts as changed.
     void RibbonRewindClick();
+
+    // Both Apply buttons: the print head group's sends the print-head string, the window's own the
+    // general advanced string.
+    void btnApplyClick(QObject *sender);
+    bool ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output);
+    QByteArray GetOutputStringAdvanced(bool HeadOnly) const;
 
     QGroupBox *gpbCompatibility = nullptr;
     QLabel *lblStandardAdvance = nullptr, *lblmm11 = nullptr, *lblHeadAlignment = nullptr, *lblmm13 = nullptr;

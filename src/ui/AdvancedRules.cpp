@@ -8,6 +8,7 @@
 #include "ui/SpinF.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -45,6 +46,9 @@ void TfrmAdvanced::connectEvents()
     // A real change of tick only, whether clicked or loaded.
     for (QCheckBox *box : {cbxTransferFitted, cbxRewinderFitted})
         onAction(box, &QCheckBox::toggled, this, [this] { RibbonRewindClick(); });
+
+    onAction(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(btnApply); });
+    onAction(btnApplyHead, &QPushButton::clicked, this, [this] { btnApplyClick(btnApplyHead); });
 
     // The user's pick or typing; a selection made by the program runs nothing.
     onAction(cboPrintHeadType, &QComboBox::activated, this, [this] { cboPrintHeadTypeChange(); });

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <memory>
 
-TfrmCommProb *frmCommProb = nullptr;
-
 namespace {
 const QRect kFrame(8, 2, 385, 251);
 const QRect kList(32, 16, 321, 203);
@@ -59,13 +57,6 @@ TfrmCommProb::TfrmCommProb(QWidget *parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmCommProb::btnOkClick);
 
     setTexts(defaults);
-    frmCommProb = this;
-}
-
-TfrmCommProb::~TfrmCommProb()
-{
-    if (frmCommProb == this)
-        frmCommProb = nullptr;
 }
 
 QStringList TfrmCommProb::checkList(const std::array<QString, 6> &problems)

@@ -27,7 +27,6 @@ class TfrmCommProb : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmCommProb(QWidget *parent = nullptr);
-    ~TfrmCommProb() override;
 
     static constexpr int ClientWidth = 401;
     static constexpr int ClientHeight = 260;
@@ -58,4 +57,3 @@ private:
     QString m_failureReason;
 };
 
-extern TfrmCommProb *frmCommProb;

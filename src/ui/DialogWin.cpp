@@ -1,6 +1,7 @@
 #include "ui/DialogWin.h"
 
 #include "storage/TextCatalogue.h"
+#include "ui/Help.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
 
@@ -173,6 +174,7 @@ TfrmDialogWin &frmDialogWin()
 {
     if (!g_dialog) {
         g_dialog = new TfrmDialogWin;
+        applyHelpDesign(g_dialog);
         // Widgets must go before the application object does; post routines run first thing in
         // its destructor.
         static bool cleanupRegistered = false;

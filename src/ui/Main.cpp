@@ -5,6 +5,7 @@
 #include "ui/Guard.h"
 #include "ui/Layout.h"
 #include "ui/MainState.h"
+#include "ui/Program.h"
 #include "ui/SpinF.h"
 #include "ui/Warning.h"
 
@@ -43,10 +44,14 @@ TfrmMain::~TfrmMain()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-void TfrmMain::attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning)
+void TfrmMain::attachWindows(const ProgramWindows &windows)
 {
+    TfrmAdvanced *advanced = windows.advanced;
+    TfrmWarning *warning = windows.warning;
     m_state->advanced = advanced;
     m_state->warning = warning;
+    m_state->about = windows.about;
+    m_state->problem = windows.problem;
     m_state->ini.reset();
     m_state->bindings = std::make_unique<ControlBindings>(this, advanced, warning);
     m_state->ini = std::make_unique<TIni>(*m_state->bindings, *this);
@@ -63,6 +68,8 @@ TIni &TfrmMain::Ini() const
 
 TfrmAdvanced *TfrmMain::advancedWindow() const { return m_state->advanced; }
 TfrmWarning *TfrmMain::warningWindow() const { return m_state->warning; }
+TfrmAbout *TfrmMain::aboutWindow() const { return m_state->about; }
+TfrmCommProb *TfrmMain::problemWindow() const { return m_state->problem; }
 
 const std::array<TDefault, 21> &TfrmMain::PrinterTypeTable() const { return m_state->PrinterTypeTable; }
 const QString &TfrmMain::CurrentPrinterType() const { return m_state->CurrentPrinterType; }
@@ -238,6 +245,12 @@ void TfrmMain::connectEvents()
     onAction(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     onAction(mnuSave, &QAction::triggered, this, [this] { mnuSaveClick(); });
     onAction(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
+    onAction(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
+    onAction(btnPrintTest, &QPushButton::clicked, this, [this] { btnPrintTestClick(); });
+    onAction(btnSelfTest, &QPushButton::clicked, this, [this] { btnSelfTestClick(); });
+    onAction(btnCalibrate, &QPushButton::clicked, this, [this] { btnCalibrateClick(); });
+    onAction(mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    onAction(mnuHelpTopics, &QAction::triggered, this, [this] { mnuHelpTopicsClick(); });
     onAction(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     onAction(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     // Only the user's pick is a change of printer type; selections made by the program are not.
@@ -309,9 +322,4 @@ QString TfrmMain::MMToSysUnits(const QString &text) { return ::MMToSysUnits(text
 bool TfrmMain::UserBaudIsDefault() const
 {
     return userBaudIsDefault(m_state->bindings->snapshot(SettingWindow::Main));
-}
-
-QByteArray TfrmMain::GetOutputStringMain() const
-{
-    return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
 }

@@ -22,8 +22,12 @@ class QRadioButton;
 class ControlBindings;
 class ProfileFile;
 class TIni;
+class TfrmAbout;
 class TfrmAdvanced;
+class TfrmCommProb;
 class TfrmWarning;
+struct OutputRequest;
+struct ProgramWindows;
 class TSpinEdit;
 class TSpinFloatEdit;
 struct MainSettingsSnapshot;
@@ -39,10 +43,12 @@ public:
 
     // The windows whose controls hold the rest of the settings, once they exist: from here on the
     // main window's operations reach every settings control through one binding table.
-    void attachWindows(TfrmAdvanced *advanced, TfrmWarning *warning);
+    void attachWindows(const ProgramWindows &windows);
     TIni &Ini() const;
     TfrmAdvanced *advancedWindow() const;
     TfrmWarning *warningWindow() const;
+    TfrmAbout *aboutWindow() const;
+    TfrmCommProb *problemWindow() const;
 
     // Messages by number, through the program's one message dialog.
     int MessDialog(int MessageNumber);
@@ -102,6 +108,21 @@ public:
     const QString &HelpFilePath() const;
     const QString &TestPrintText() const;
     const QString &BaseCaption() const;
+
+    // Sending: Apply, the prints, and what a successful apply records.
+    void btnApplyClick();
+    bool ApplyChangesMain(const OutputRequest &output);
+    void btnPrintTestClick() { PrintTest(false); }
+    void btnSelfTestClick() { PrintTest(true); }
+    void PrintTest(bool info);
+    void btnCalibrateClick();
+    // The settings of all three windows into the current printer type's section of the current-state
+    // file, and the printer type into "Current", as one save of the file.
+    void saveAppliedSettings();
+
+    // Help and About.
+    void mnuAboutClick();
+    void mnuHelpTopicsClick();
 
     // Command strings.
     static QString MMToSysUnits(const QString &text);

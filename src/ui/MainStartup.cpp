@@ -6,6 +6,7 @@
 #include "storage/ProgramDir.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
+#include "ui/Help.h"
 #include "ui/Layout.h"
 #include "ui/MainState.h"
 #include "ui/Modal.h"
@@ -66,6 +67,15 @@ void TfrmMain::FormShow()
     if (const auto failure = Ini().LoadPortList())
         showErrorBox(*failure);
     m_state->HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
+    // The settings windows always take the program's help file; the others only where they name
+    // one already. Of those only the message dialog does, and it is made on first use with its help
+    // file's bare name, which is looked for in the program's directory just the same.
+    assignHelpFile(this, m_state->HelpFilePath, true);
+    assignHelpFile(m_state->advanced, m_state->HelpFilePath, true);
+    for (QWidget *window : {static_cast<QWidget *>(m_state->about), static_cast<QWidget *>(m_state->warning),
+                            static_cast<QWidget *>(m_state->problem)})
+        if (window)
+            assignHelpFile(window, m_state->HelpFilePath, false);
 }
 
 bool TfrmMain::FormCloseQuery()

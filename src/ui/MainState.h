@@ -2,9 +2,13 @@
 // The main window's program-wide state: private to the main window's own files.
 
 #include "storage/PrinterTypes.h"
+#include "ui/About.h"
+#include "ui/Advanced.h"
 #include "ui/Bindings.h"
+#include "ui/CommProb.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
+#include "ui/Warning.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +37,8 @@ struct TfrmMain::State {
 
     QPointer<TfrmAdvanced> advanced;
     QPointer<TfrmWarning> warning;
+    QPointer<TfrmAbout> about;
+    QPointer<TfrmCommProb> problem;
     std::unique_ptr<ControlBindings> bindings;
     std::unique_ptr<TIni> ini;
 

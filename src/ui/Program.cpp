@@ -1,6 +1,10 @@
 #include "ui/Program.h"
 
+#include "storage/ProgramDir.h"
+#include "ui/About.h"
 #include "ui/Advanced.h"
+#include "ui/CommProb.h"
+#include "ui/Help.h"
 #include "ui/Main.h"
 #include "ui/Warning.h"
 
@@ -17,7 +21,14 @@ ProgramWindows createProgramWindows()
     windows.main = std::make_unique<TfrmMain>();
     windows.advanced = new TfrmAdvanced(windows.main.get());
     windows.warning = new TfrmWarning(windows.main.get());
-    windows.main->attachWindows(windows.advanced, windows.warning);
+    windows.about = new TfrmAbout(windows.main.get());
+    windows.problem = new TfrmCommProb(windows.main.get());
+    for (QWidget *window : {static_cast<QWidget *>(windows.main.get()), static_cast<QWidget *>(windows.advanced),
+                            static_cast<QWidget *>(windows.warning), static_cast<QWidget *>(windows.about),
+                            static_cast<QWidget *>(windows.problem)})
+        if (const QStringList lost = applyHelpDesign(window); !lost.isEmpty())
+            qFatal("The help design names elements the windows lack: %s", qPrintable(lost.join(QLatin1Char(' '))));
+    windows.main->attachWindows(windows);
     return windows;
 }
 
@@ -25,6 +36,8 @@ int runVeltool(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setApplicationDisplayName(QStringLiteral("Veltrane"));
+    // The bare name until the main window's first showing gives the full path.
+    setApplicationHelpFile(QLatin1String(HelpFileName));
     // The windows live for the whole run and are only hidden between uses.
     ProgramWindows windows = createProgramWindows();
     windows.main->show();

@@ -4,7 +4,9 @@
 #include <memory>
 
 class QApplication;
+class TfrmAbout;
 class TfrmAdvanced;
+class TfrmCommProb;
 class TfrmMain;
 class TfrmWarning;
 
@@ -13,6 +15,8 @@ struct ProgramWindows {
     // Owned by the main window, which is their parent.
     TfrmAdvanced *advanced = nullptr;
     TfrmWarning *warning = nullptr;
+    TfrmAbout *about = nullptr;
+    TfrmCommProb *problem = nullptr;
 
     ProgramWindows();
     ProgramWindows(ProgramWindows &&) noexcept;
@@ -20,8 +24,9 @@ struct ProgramWindows {
     ~ProgramWindows();
 };
 
-// Main (its creation lists the printer types), advanced, output-port. The message dialog is made
-// on first use, since the main window's creation may already need it.
+// Main (its creation lists the printer types), advanced, output-port, About, communication problem,
+// each with its help as designed. The message dialog is made on first use, since the main window's
+// creation may already need it.
 ProgramWindows createProgramWindows();
 
 // Creates the windows, shows the main window and runs the event loop until it closes.

@@ -218,7 +218,7 @@ TEST(HelpFileErrors, BinaryHelpFileOfAnotherKindIsRefused)
 TEST(ShippedHelpFile, HasATopicForEveryContextOfTheWindows)
 {
     const QString path =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/Veltool.hlp");
+        QStringLiteral(VELTRANE_DATA_DIR "Veltool.hlp");
     const HelpFile file = HelpFile::load(path);
     EXPECT_GE(file.contentsTopic(), 0);
     for (int context : {10, 30, 40, 50, 60, 70, 80, 90, 100, 500, 510, 520, 530, 540, 550, 560, 570}) {

@@ -18,7 +18,7 @@ namespace {
 
 QString dataDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/");
+    return QStringLiteral(VELTRANE_DATA_DIR);
 }
 
 QStringList profilePaths()

@@ -1,6 +1,8 @@
 #pragma once
 // Answers the program's modal windows in order, without event loops, and records what was shown.
 
+#include "QStringPrinter.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <deque>

@@ -41,6 +41,10 @@ public:
     }
     void setAttributes(const termios &t) const { ::tcsetattr(m_slave, TCSANOW, &t); }
 
+    // The printer stops taking bytes, as one that holds the line would: the port's output is
+    // suspended, and a write finds no room.
+    void stopTaking() const { ::tcflow(m_slave, TCOOFF); }
+
     // What the printer received, waiting for the bytes to cross the terminal but no longer than
     // needed for `expected` of them.
     QByteArray receive(qsizetype expected) const

@@ -20,7 +20,7 @@ namespace {
 
 QStringList shippedProfiles()
 {
-    QDir dir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data/"));
+    QDir dir(QStringLiteral(VELTRANE_DATA_DIR));
     dir.setNameFilters({QStringLiteral("*.VLT")});
     dir.setFilter(QDir::Files | QDir::CaseSensitive);
     QStringList paths;

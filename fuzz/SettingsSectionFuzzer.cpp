@@ -1,0 +1,103 @@
+// Arbitrary bytes as a settings file: read every settings group of a section from it, as Open and
+// start-up do, write the values back as a save does, and read them again. Every group must give
+// one value per key, every value must be writable, and what is read back must be what was written.
+
+#include "ReferenceProfile.h"
+#include "storage/ControlValues.h"
+#include "storage/ProfileFile.h"
+#include "storage/SettingsSection.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString g_folder;
+
+[[noreturn]] void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "\nCHECK FAILED: %s\n%s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+// What reading a written value gives: blanks trimmed, one pair of matching quotes removed.
+QString asRead(const QString &value)
+{
+    QString v = trimmedOfBlanks(value);
+    if (v.size() >= 2 && v.front() == v.back() && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+ControlValues readAll(const ProfileFile &file, const QString &section)
+{
+    ControlValues values;
+    for (SettingWindow group : {SettingWindow::Main, SettingWindow::Advanced, SettingWindow::Warning}) {
+        const std::vector<SettingReading> readings = readSettingsGroup(file, section, group);
+        const std::size_t expected = group == SettingWindow::Main ? 25 : group == SettingWindow::Advanced ? 17 : 1;
+        if (readings.size() != expected)
+            fail("a group did not give one value per key");
+        for (const SettingReading &r : readings)
+            values.set(QLatin1String(r.key->control), r.value);
+    }
+    return values;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QByteArray folder = QFile::encodeName(base + QStringLiteral("/settings-fuzz-XXXXXX"));
+    if (!::mkdtemp(folder.data()))
+        fail("cannot make a temporary folder");
+    g_folder = QFile::decodeName(folder);
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (bytes.size() > ProfileFile::MaxFileSize)
+        return 0;
+    const QString path = g_folder + QStringLiteral("/in.CFG");
+    QFile in(path);
+    if (!in.open(QIODevice::WriteOnly | QIODevice::Truncate) || in.write(bytes) != bytes.size())
+        fail("cannot write the input");
+    in.close();
+
+    const ProfileFile file(path);
+    // The first section the file names, as a printer type would, and one it surely lacks.
+    QString section = QStringLiteral("Alpha");
+    for (const QString &name : ReferenceProfile(bytes).sectionNames()) {
+        section = name;
+        break;
+    }
+    for (const QString &name : {section, QStringLiteral("No such type")}) {
+        const ControlValues first = readAll(file, name);
+
+        ProfileFile saved(g_folder + QStringLiteral("/out.CFG"), ProfileFile::Start::Empty);
+        const QString target = trimmedOfBlanks(name).isEmpty() || name.contains(QLatin1Char(']'))
+                                   ? QStringLiteral("Alpha")
+                                   : name;
+        try {
+            writeSettings(saved, target, first);
+            saved.save();
+        } catch (const std::exception &error) {
+            fail("a value read from a file could not be written", QString::fromLocal8Bit(error.what()));
+        }
+        const ControlValues again = readAll(ProfileFile(saved.path()), target);
+        for (const SettingKey &key : SettingKeys) {
+            const QString control = QLatin1String(key.control);
+            const ControlState &a = first[control];
+            const ControlState &b = again[control];
+            if (key.kind == SettingKind::Flag ? a.checked != b.checked : asRead(a.text) != b.text)
+                fail("a value did not read back as written", control + QStringLiteral(": ") + a.text);
+        }
+    }
+    return 0;
+}

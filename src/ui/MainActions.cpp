@@ -1,0 +1,61 @@
+// The main window's actions that reach the printer (Apply, the prints, Calibrate), and Help and About.
+
+#include "commands/CommandStrings.h"
+#include "commands/Sequences.h"
+#include "storage/CurrentState.h"
+#include "storage/ProfileFile.h"
+#include "ui/About.h"
+#include "ui/Help.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainState.h"
+#include "ui/Modal.h"
+#include "ui/WindowsUser.h"
+
+QByteArray TfrmMain::GetOutputStringMain() const
+{
+    return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
+}
+
+bool TfrmMain::ApplyChangesMain(const OutputRequest &output)
+{
+    WindowsUser user(*this);
+    return applyChanges(output, ApplyStrings{[this] { return GetOutputStringMain(); }}, user);
+}
+
+void TfrmMain::btnApplyClick()
+{
+    if (!RibbonAndRewindCheck())
+        return;
+    WindowsUser user(*this);
+    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); })
+        == ApplyOutcome::Applied)
+        m_state->SettingsChanged = false;
+}
+
+void TfrmMain::saveAppliedSettings()
+{
+    ProfileFile state(currentStatePath());
+    Ini().WriteSettings(state, m_state->CurrentPrinterType);
+    SavePrinterType(state);
+    state.save();
+}
+
+void TfrmMain::PrintTest(bool info)
+{
+    WindowsUser user(*this);
+    runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
+}
+
+void TfrmMain::btnCalibrateClick()
+{
+    WindowsUser user(*this);
+    runCalibrate(user);
+}
+
+void TfrmMain::mnuAboutClick() { showModal(*m_state->about); }
+
+void TfrmMain::mnuHelpTopicsClick()
+{
+    setApplicationHelpFile(m_state->HelpFilePath);
+    showHelpContents(m_state->HelpFilePath, this);
+}
