@@ -1,5 +1,6 @@
 // The main window's settings files: Open, Save and Reset.
 
+#include "storage/Errors.h"
 #include "storage/ProfileFile.h"
 #include "ui/DialogWin.h"
 #include "ui/MainState.h"
@@ -39,6 +40,9 @@ void TfrmMain::btnOpenClick()
         MessDialog(2);
         return;
     }
+    // A file that cannot be read would load as all defaults; say so and load nothing.
+    if (const ProfileFile file(path); file.loadProblem() != ProfileFile::LoadProblem::None)
+        throw AppError(file.loadProblemMessage());
     OpenPrinterType(path);
     readSettingsGroups(path, {"Main", "Advanced", "Warning"});
     RibbonAndRewindDoubleCheck();

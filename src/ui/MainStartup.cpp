@@ -4,6 +4,7 @@
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
+#include "storage/TextCatalogue.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
 #include "ui/Help.h"
@@ -39,11 +40,30 @@ void TfrmMain::readSettingsGroups(const QString &path, std::initializer_list<con
         Ini().ReadSettings(file, m_state->CurrentPrinterType, QLatin1String(group));
 }
 
+namespace {
+// Why files the start reads could not be read (too large, a folder in their place, ...); such a
+// file reads as empty, so the user must hear of it once.
+QStringList unreadableFiles(const QStringList &paths)
+{
+    QStringList problems;
+    for (const QString &path : paths) {
+        const ProfileFile file(path);
+        if (file.loadProblem() != ProfileFile::LoadProblem::None)
+            problems << file.loadProblemMessage();
+    }
+    return problems;
+}
+} // namespace
+
 void TfrmMain::FormShow()
 {
+    QStringList problems;
     if (m_state->FirstShow) {
         OpenPrinterIni();
         m_state->FirstShow = false;
+        problems = unreadableFiles({currentStatePath(), currentProfilePath(), TextCatalogue::path()});
+        if (!problems.isEmpty())
+            showErrorBox(problems.join(QStringLiteral("\n\n")));
     }
     const QString statePath = currentStatePath();
     QString source = currentProfilePath();
@@ -63,8 +83,9 @@ void TfrmMain::FormShow()
         move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
     RibbonAndRewindDoubleCheck();
     m_state->OpenedFilePending = false;
-    // The list is built all the same; the user learns that the ports could not be recorded.
-    if (const auto failure = Ini().LoadPortList())
+    // The list is built all the same; the user learns that the ports could not be recorded, unless
+    // the file was reported as unreadable already.
+    if (const auto failure = Ini().LoadPortList(); failure && problems.isEmpty())
         showErrorBox(*failure);
     m_state->HelpFilePath = ProgramDir() + QLatin1String(HelpFileName);
     // The settings windows always take the program's help file; the others only where they name

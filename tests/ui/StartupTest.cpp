@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCoreApplication>
@@ -230,6 +231,44 @@ TEST(Startup, CentringRoundsHalvesToEven)
         const QPoint p = layout::centreRoundingToEven(QRect(0, 0, c.screenW, c.screenH), QSize(c.windowW, c.windowH));
         EXPECT_EQ(p, QPoint(c.left, c.top)) << c.windowW << "x" << c.windowH;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, AnOversizedCurrentStateFileIsReportedOnceAndLeftAlone)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha", "[Alpha]\nBaud=4800\n");
+    QByteArray huge("[Alpha]\nBaud=1200\n");
+    huge += QByteArray(2 * 1024 * 1024, ';');
+    program.dir.write("VLTCurr.ini", huge);
+    program.createWindows();
+    QString box;
+    {
+        ModalScript script;
+        script.then([&](QDialog &d) {
+            if (auto *label = d.findChild<QLabel *>("qt_msgbox_label"))
+                box = label->text();
+            d.accept();
+        });
+        program.showMain();
+        EXPECT_EQ(script.shown(), QStringList{"errorBox"}) << "one report, not one per reading";
+    }
+    EXPECT_TRUE(box.contains(program.dir.path("VLTCurr.ini"))) << box.toStdString();
+    EXPECT_TRUE(box.contains("too large")) << box.toStdString();
+    EXPECT_EQ(program.main->cboBaud->currentText(), "4800") << "the profile's settings, not the file's";
+
+    // Opening such a file as a settings file loads nothing.
+    program.dir.write("big.CFG", huge);
+    program.main->cboBaud->setCurrentIndex(program.main->cboBaud->findText("9600"));
+    ModalScript script;
+    script.then(ModalScript::chooseFile(program.dir.path("big.CFG"))).then(ModalScript::accept());
+    program.main->btnOpen->click();
+    EXPECT_EQ(script.shown(), QStringList({"OpenDialog1", "errorBox"}));
+    EXPECT_EQ(program.main->cboBaud->currentText(), "9600");
+    EXPECT_EQ(program.dir.read("VLTCurr.ini"), huge);
 }
 
 } // namespace
