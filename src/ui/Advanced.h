@@ -55,6 +55,15 @@ public:
     bool ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output);
     QByteArray GetOutputStringAdvanced(bool HeadOnly) const;
 
+    // Each showing loads the stored (or profile) values, then a settings file opened since; each
+    // close asks about unapplied edits and goes back to the values last applied.
+    void FormShow();
+    bool FormCloseQuery();
+    void btnCancelClick();
+    void btnResetClick();
+    // Esc, Cancel, the close box and the system menu all close through the close query.
+    void reject() override;
+
     QGroupBox *gpbCompatibility = nullptr;
     QLabel *lblStandardAdvance = nullptr, *lblmm11 = nullptr, *lblHeadAlignment = nullptr, *lblmm13 = nullptr;
     TSpinFloatEdit *edtStandardAdvance = nullptr, *edtHeadAlignment = nullptr;
@@ -94,6 +103,9 @@ public:
     QPushButton *btnReset = nullptr, *btnApply = nullptr, *btnCancel = nullptr;
     // The printer type's highest print speed, set from its profile; never shown.
     QLineEdit *edtMaxSpeed = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();

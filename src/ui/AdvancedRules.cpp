@@ -48,6 +48,8 @@ void TfrmAdvanced::connectEvents()
         onAction(box, &QCheckBox::toggled, this, [this] { RibbonRewindClick(); });
 
     onAction(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(btnApply); });
+    onAction(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    onAction(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
     onAction(btnApplyHead, &QPushButton::clicked, this, [this] { btnApplyClick(btnApplyHead); });
 
     // The user's pick or typing; a selection made by the program runs nothing.

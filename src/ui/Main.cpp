@@ -79,6 +79,14 @@ void TfrmMain::setSettingsChanged(bool changed) { m_state->SettingsChanged = cha
 void TfrmMain::ChangedValue() { m_state->SettingsChanged = true; }
 const QString &TfrmMain::OpenedSettingsFile() const { return m_state->OpenedSettingsFile; }
 bool TfrmMain::OpenedFilePending() const { return m_state->OpenedFilePending; }
+
+std::optional<QString> TfrmMain::takePendingOpenedFile()
+{
+    if (!m_state->OpenedFilePending)
+        return std::nullopt;
+    m_state->OpenedFilePending = false;
+    return m_state->OpenedSettingsFile;
+}
 const QString &TfrmMain::HelpFilePath() const { return m_state->HelpFilePath; }
 const QString &TfrmMain::TestPrintText() const { return m_state->TestPrintText; }
 const QString &TfrmMain::BaseCaption() const { return m_state->BaseCaption; }
@@ -246,6 +254,7 @@ void TfrmMain::connectEvents()
     onAction(mnuSave, &QAction::triggered, this, [this] { mnuSaveClick(); });
     onAction(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
     onAction(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
+    onAction(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
     onAction(btnPrintTest, &QPushButton::clicked, this, [this] { btnPrintTestClick(); });
     onAction(btnSelfTest, &QPushButton::clicked, this, [this] { btnSelfTestClick(); });
     onAction(btnCalibrate, &QPushButton::clicked, this, [this] { btnCalibrateClick(); });

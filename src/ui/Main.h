@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -72,6 +73,10 @@ public:
     void SavePrinterIni();
     void OpenPrinterIni();
     QString currentProfilePath() const;
+    // Where a printer type's settings come from when it is picked (and when the advanced window is
+    // shown): the current-state file when it holds the type's settings ("Baud" read with the
+    // default "9999" is anything else), else the type's profile.
+    QString storedSettingsOrProfile() const;
 
     // Start and end.
     void FormCreate();
@@ -105,6 +110,11 @@ public:
     void setSettingsChanged(bool changed);
     const QString &OpenedSettingsFile() const;
     bool OpenedFilePending() const;
+    // The settings file opened since the advanced window last read it, once: the flag is cleared.
+    std::optional<QString> takePendingOpenedFile();
+
+    // The Advanced button: the spool check, the advanced window, and the check again after it.
+    void btnAdvancedClick();
     const QString &HelpFilePath() const;
     const QString &TestPrintText() const;
     const QString &BaseCaption() const;

@@ -52,6 +52,15 @@ void TfrmMain::btnCalibrateClick()
     runCalibrate(user);
 }
 
+void TfrmMain::btnAdvancedClick()
+{
+    if (!RibbonAndRewindCheck())
+        return;
+    showModal(*m_state->advanced);
+    // The largest rolls the window leaves may have made the diameters inconsistent: say so now.
+    RibbonAndRewindCheck();
+}
+
 void TfrmMain::mnuAboutClick() { showModal(*m_state->about); }
 
 void TfrmMain::mnuHelpTopicsClick()

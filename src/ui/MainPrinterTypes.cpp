@@ -52,16 +52,20 @@ void TfrmMain::matchPrinterType()
         }
 }
 
-void TfrmMain::cboPrinterTypeChange()
+QString TfrmMain::storedSettingsOrProfile() const
 {
-    matchPrinterType();
     const QString statePath = currentStatePath();
-    QString source = currentProfilePath();
     if (QFileInfo::exists(statePath)
         && ProfileFile::read(statePath, m_state->CurrentPrinterType, QStringLiteral("Baud"), QStringLiteral("9999"))
                != QLatin1String("9999"))
-        source = statePath;
-    readSettingsGroups(source, {"Main", "Advanced", "Warning"});
+        return statePath;
+    return currentProfilePath();
+}
+
+void TfrmMain::cboPrinterTypeChange()
+{
+    matchPrinterType();
+    readSettingsGroups(storedSettingsOrProfile(), {"Main", "Advanced", "Warning"});
     Ini().LoadHeadList();
     RibbonAndRewindDoubleCheck();
     m_state->SettingsChanged = true;
