@@ -68,13 +68,14 @@ TEST_F(AdvancedRules, PickingAHeadShowsItsResistanceWithoutMarkingTheWindow)
 TEST_F(AdvancedRules, OnlyTheUsersPickOrTypingRunsTheHeadChange)
 {
     start(kHeads);
+    // Shown first: each showing loads the window's values afresh.
+    ASSERT_TRUE(activate(a));
     a->edtResistance->setText("999");
     TIni::SelectComboItem(a->cboPrintHeadType, "Three");
     ASSERT_EQ(a->cboPrintHeadType->currentIndex(), 2);
     EXPECT_EQ(a->edtResistance->text(), "999") << "a selection from code";
 
     // Typing in the list's text takes the head selected at that moment.
-    ASSERT_TRUE(activate(a));
     a->cboPrintHeadType->setFocus();
     QTest::keyClicks(a->cboPrintHeadType->lineEdit(), " x");
     EXPECT_EQ(a->edtResistance->text(), "1200");
@@ -223,6 +224,9 @@ TEST_F(AdvancedRules, ExactlyTheListedControlsMarkTheirWindowChanged)
         for (const QString &name : *names)
             EXPECT_EQ(inTable.count(name), 1u) << name.toStdString() << " is no settings control";
 
+    // Both windows shown once first: each showing of the advanced window loads its values afresh.
+    ASSERT_TRUE(activate(a));
+    ASSERT_TRUE(activate(m));
     const ControlBindings &bindings = m->Ini().bindings();
     for (const ControlBinding &b : ControlTable) {
         if (b.window == SettingWindow::Warning)

@@ -408,6 +408,7 @@ TEST_P(EntryChecks, LeavingAFieldChecksWhatItHolds)
     auto *field = window->findChild<TSpinFloatEdit *>(QLatin1String(c.field));
     ASSERT_NE(field, nullptr);
     ASSERT_EQ(field->window(), window);
+    ASSERT_TRUE(activate(window)); // a showing of the advanced window loads its values afresh
     field->setText(localDecimal(c.entered));
     ASSERT_TRUE(focusInto(field));
     field->setText(localDecimal(c.typed)); // typed or pasted: the key filter lets much through
