@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "FakeDeviceTree.h"
 #include "OrdinaryUser.h"
+#include "OtherProcessHolding.h"
 #include "Pty.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
@@ -37,46 +38,6 @@ protected:
 
     TempProgramDir dir;
     FakeDeviceTree tree;
-};
-
-// Another program that has the device open and keeps it until the object goes.
-class OtherProcess {
-public:
-    explicit OtherProcess(const QString &path)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("no pipe");
-        const QByteArray native = QFile::encodeName(path);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const char ok = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? '1' : '0';
-            (void)!::write(ready[1], &ok, 1);
-            char done;
-            (void)!::read(release[0], &done, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char ok = '0';
-        (void)!::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        if (ok != '1')
-            throw std::runtime_error("the other program could not open the device");
-    }
-    ~OtherProcess()
-    {
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
 };
 
 // A group other than root's, lp and dialout, to own a device.
@@ -164,7 +125,8 @@ TEST_P(NoPermission, NamesTheGroupToJoinAndTheNewLogin)
     EXPECT_TRUE(lines[1].contains("log out and in again")) << reason.toStdString();
     const passwd *tried = ::getpwuid(::geteuid() == 0 ? OrdinaryUser::Nobody : ::geteuid());
     ASSERT_TRUE(tried);
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("Your user (%1)").arg(tried->pw_name))) << reason.toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Your user (%1)").arg(tried->pw_name)))
+        << reason.toStdString();
 
     EXPECT_EQ(stderrText.text(), ("veltool: " + lines[0] + "\nveltool: " + lines[1] + "\n").toLocal8Bit());
 }
@@ -175,7 +137,7 @@ TEST_F(PortFailureTest, BusyPortNamesTheProgramHoldingIt)
 {
     Pty line;
     tree.link("/dev/ttyS0", line.path());
-    OtherProcess terminal(line.path());
+    OtherProcessHolding terminal(line.path());
     StderrCapture quiet;
 
     EXPECT_FALSE(TCommPort().OpenPort("COM1"));

@@ -1,4 +1,5 @@
 #include "storage/CurrentState.h"
+#include "EnvironmentGuard.h"
 #include "TempProgramDir.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
@@ -12,31 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets an environment variable for the life of the object, or unsets it for a null value.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char *name, const QByteArray &value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 void setMode(const QString &path, mode_t mode)
 {

@@ -1,3 +1,4 @@
+#include "EnvironmentGuard.h"
 #include "FakeDeviceTree.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
@@ -15,28 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char *name, const QString &value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 // The folder without any write bit for the life of the object, so that even root counts it read-only.
 class ReadOnlyFolder {
@@ -57,8 +36,8 @@ TEST(ReadOnlyProgramDir, KeepsTheStateInTheUsersFolderAndStartsTheDialogsAtHome)
     FakeDeviceTree devices;
     devices.device("/dev/lp0");
     QTemporaryDir home;
-    EnvironmentGuard homeVariable("HOME", home.path());
-    EnvironmentGuard configVariable("XDG_CONFIG_HOME", home.path() + "/config");
+    EnvironmentGuard homeVariable("HOME", QFile::encodeName(home.path()));
+    EnvironmentGuard configVariable("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     const QString statePath = home.path() + "/config/veltrane/VLTCurr.ini";
 
     ProgramFixture program;
