@@ -130,6 +130,9 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         break;
     case EBUSY:
     case EWOULDBLOCK:
+        // Only the open takes the port; later a busy answer is the driver's, not another program's.
+        if (failure.step != PortStep::Open)
+            break;
         lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
         if (const auto holder = deviceHolder(failure.device))
             lines << text("PortReasonHolder", "It is held by %1 (process %2).")
