@@ -2,9 +2,10 @@
 
 QIcon programIcon()
 {
-    // The files are read only when a size is first drawn, so this costs the start nothing.
+    // Up to 64 pixels: the window system gets every size at the first window, and larger ones cost
+    // the start a visible share; the desktop takes its larger icon from the installed theme.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/veltrane-%1.png").arg(size), QSize(size, size));
     return icon;
 }

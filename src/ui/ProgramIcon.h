@@ -1,5 +1,5 @@
 #pragma once
-// The program's icon for its windows: a label printer, in the sizes the desktop asks for.
+// The program's icon for its windows: a label printer, in the sizes a window's frame and task bar use.
 
 #include <QIcon>
 

@@ -6,11 +6,12 @@
 
 namespace {
 
-TEST(ProgramIcon, IsBuiltInAtEverySizeTheDesktopAsksFor)
+TEST(ProgramIcon, IsBuiltInAtTheSizesOfAWindowsFrameAndTaskBar)
 {
     const QIcon icon = programIcon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    EXPECT_EQ(icon.availableSizes().size(), 4);
+    for (int size : {16, 32, 48, 64}) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
