@@ -35,7 +35,7 @@ trap cleanup EXIT
 # A program directory of its own with the sample data, as an installed copy would be.
 mkdir "$work/program"
 cp "${VELTOOL:-$build_dir/veltool}" "$work/program/veltool"
-cp data/* "$work/program/"
+cp data/*.VLT data/VLTText.ini data/Veltool.hlp "$work/program/"
 
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -1,10 +1,14 @@
 #include "link/CommPort.h"
 
 #include "link/Devices.h"
+#include "link/PortDiscovery.h"
+#include "link/PortFailure.h"
 #include "link/PortNames.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 
 namespace {
@@ -13,6 +17,9 @@ namespace {
 struct ChannelState {
     int PortHandle = InvalidDevice;
     bool PortIsCom = false;
+    // What the last OpenPort was asked for, to name it when a later step fails.
+    QString portName;
+    QString devicePath;
 };
 
 ChannelState &channel()
@@ -49,6 +56,12 @@ void setLinkSettings(LineSettings &line)
     t.c_lflag &= ~(ECHO | ECHONL);
 }
 
+void fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0)
+{
+    const ChannelState &state = channel();
+    recordPortFailure({state.portName, state.devicePath, step, error, written, length, QString()});
+}
+
 } // namespace
 
 int TCommPort::PortHandle() { return channel().PortHandle; }
@@ -60,7 +73,14 @@ bool TCommPort::OpenPort(const QString &name)
     // A port still open from an earlier action would otherwise stay held for good.
     if (state.PortHandle != InvalidDevice)
         ClosePort();
-    state.PortHandle = openDevice(portDevicePath(name), O_RDWR);
+    // A new action: what an earlier one ran into no longer applies.
+    clearPortFailure();
+    state.portName = name;
+    state.devicePath = portDevicePath(name);
+    int error = 0;
+    state.PortHandle = openDevice(state.devicePath, O_RDWR, &error);
+    if (state.PortHandle == InvalidDevice)
+        fail(PortStep::Open, error);
     return state.PortHandle != InvalidDevice;
 }
 
@@ -77,9 +97,13 @@ bool TCommPort::ConfigurePort()
         purgeDevice(fd);
         LineSettings line;
         const bool read = getLineSettings(fd, line);
+        if (!read)
+            fail(PortStep::Configure, errno);
         setLinkSettings(line);
         SetEventMask();
         serialDone = read && setLineSettings(fd, line);
+        if (read && !serialDone)
+            fail(PortStep::Configure, errno);
     }
 
     DeviceTimeouts timeouts;
@@ -105,13 +129,25 @@ bool TCommPort::SendString(const QByteArray &text)
     if (fd == InvalidDevice)
         return false;
     qsizetype written = 0;
-    return writeDevice(fd, text, written) && written == text.size();
+    if (!writeDevice(fd, text, written)) {
+        fail(PortStep::Write, errno, written, text.size());
+        return false;
+    }
+    if (written != text.size()) {
+        fail(PortStep::Write, 0, written, text.size());
+        return false;
+    }
+    return true;
 }
 
 bool TCommPort::ClosePort()
 {
     ChannelState &state = channel();
+    // Closing after a failed open is part of every sender's sequence; the open said why already.
+    const bool wasOpen = state.PortHandle != InvalidDevice;
     const bool closed = closeDevice(state.PortHandle);
+    if (wasOpen && !closed)
+        fail(PortStep::Close, errno);
     state.PortHandle = InvalidDevice;
     return closed;
 }
@@ -129,19 +165,7 @@ bool TCommPort::EnumeratePorts(ProfileFile &ini)
     const auto done = tryParseInt(ini.readString(PortsSection, EnumeratedKey, QString()));
     if (done && *done != 0)
         return false;
-
-    if (!ini.sectionKeys(PortsSection).isEmpty())
-        ini.eraseSection(PortsSection);
-    // One reading of the device map serves all eight probes.
-    const PortDeviceMap devices = PortDeviceMap::load();
-    int n = 1;
-    for (const char *kind : {"COM", "LPT"})
-        for (int i = 1; i <= 4; ++i) {
-            const QString name = QLatin1String(kind) + QString::number(i);
-            if (probeDevice(devices.devicePath(name)))
-                ini.writeString(PortsSection, QStringLiteral("Port%1").arg(n++), name);
-        }
-    ini.writeString(PortsSection, EnumeratedKey, QStringLiteral("1"));
+    recordPorts(ini);
     return true;
 }
 
@@ -150,4 +174,25 @@ void TCommPort::EnumeratePorts(const QString &iniPath)
     ProfileFile ini(iniPath);
     if (EnumeratePorts(ini))
         ini.save();
+}
+
+void recordPorts(ProfileFile &ini, const QStringList &alsoOffered)
+{
+    if (!ini.sectionKeys(PortsSection).isEmpty())
+        ini.eraseSection(PortsSection);
+    discoverPortDevices(ini);
+    // One reading of the device map, with what was just found, serves all eight probes.
+    const PortDeviceMap devices = PortDeviceMap::from(ini);
+    QStringList listed;
+    for (const char *kind : {"COM", "LPT"})
+        for (int i = 1; i <= 4; ++i) {
+            const QString name = QLatin1String(kind) + QString::number(i);
+            if (probeDevice(devices.devicePath(name)))
+                listed << name;
+        }
+    // The port list reads eight entries at most; what the caller keeps is offered in any case.
+    listed = listed.mid(0, std::max<qsizetype>(0, MaxListedPorts - alsoOffered.size())) + alsoOffered;
+    for (qsizetype n = 0; n < listed.size(); ++n)
+        ini.writeString(PortsSection, QStringLiteral("Port%1").arg(n + 1), listed.at(n));
+    ini.writeString(PortsSection, EnumeratedKey, QStringLiteral("1"));
 }

@@ -28,9 +28,9 @@ public:
 
     // Present, also when another program holds it or the user may not use it.
     bool PortExists(const QString &name);
-    // Lists the ports found in the "Ports" section, unless the file says that was done before.
-    // Works on the file in memory with the device map read once; the caller saves. Returns whether
-    // the ports were probed.
+    // Lists the ports found in the "Ports" section, unless the file says that was done before
+    // (recordPorts). Works on the file in memory; the caller saves. Returns whether the ports were
+    // probed.
     bool EnumeratePorts(ProfileFile &ini);
     // The same on a file on disk. Throws FileWriteError when the file cannot be written.
     void EnumeratePorts(const QString &iniPath);
@@ -39,3 +39,12 @@ public:
     // ever open; InvalidDevice while closed.
     static int PortHandle();
 };
+
+// The most entries the port list reads ("Port1" to "Port8").
+inline constexpr int MaxListedPorts = 8;
+
+// Looks for the ports now, whatever the file says: erases the "Ports" section, gives ports without
+// a standard device one the system has (discoverPortDevices), probes every port with the file's
+// device map, and writes the ports found as "Port1", "Port2", ... followed by alsoOffered (such
+// as "FILE"), eight at most, and "Enumerated" = "1". In memory; the caller saves.
+void recordPorts(ProfileFile &ini, const QStringList &alsoOffered = {});

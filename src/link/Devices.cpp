@@ -1,6 +1,9 @@
 #include "link/Devices.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -59,47 +62,60 @@ int pollMs(Clock::duration remaining)
     return ms > 0 ? int(std::min<long long>(ms, 60'000)) : 0;
 }
 
-bool hasNoUart(int fd)
+QString &rootFolder()
 {
-    // Pseudo-terminals and non-serial devices refuse the request (ENOTTY): they are real devices.
-    serial_struct serial{};
-    return ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type == PORT_UNKNOWN;
+    static QString root;
+    return root;
 }
 
-// The same question as hasNoUart for a node we may not open: the kernel publishes the port type.
-bool sysfsReportsNoUart(const QByteArray &nativePath)
+// The serial port type the kernel publishes for a node, if it publishes one: only ports of the
+// serial core (the standard ttyS nodes) have it. A character device is found by its numbers, so a
+// node of any name counts; anything else (a device tree made for tests) by its file name.
+std::optional<int> publishedPortType(const QString &path)
 {
+    const QString onDisk = systemPath(path);
     struct stat node {};
-    if (::stat(nativePath.constData(), &node) != 0 || !S_ISCHR(node.st_mode))
-        return false;
-    QFile type(QStringLiteral("/sys/dev/char/%1:%2/type").arg(major(node.st_rdev)).arg(minor(node.st_rdev)));
-    if (!type.open(QIODevice::ReadOnly))
-        return false;
-    bool ok = false;
-    const int value = type.readAll().trimmed().toInt(&ok);
-    return ok && value == PORT_UNKNOWN;
+    QStringList candidates;
+    if (::stat(QFile::encodeName(onDisk).constData(), &node) == 0 && S_ISCHR(node.st_mode))
+        candidates << QStringLiteral("/sys/dev/char/%1:%2/type")
+                          .arg(major(node.st_rdev))
+                          .arg(minor(node.st_rdev));
+    const QString name = QFileInfo(QFileInfo(onDisk).canonicalFilePath()).fileName();
+    if (!name.isEmpty())
+        candidates << QStringLiteral("/sys/class/tty/%1/type").arg(name);
+    for (const QString &candidate : candidates) {
+        QFile type(systemPath(candidate));
+        if (!type.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const int value = type.readAll().trimmed().toInt(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
 }
 
-// Whether another process has the same device open. Terminal programs seldom lock a port, so neither
-// flock nor the exclusive mode tells us they are there; the kernel's list of open descriptors does.
-// The descriptors' link texts name the device node they were opened through, resolved, so they are
-// compared with our own resolved path without touching any other device. Processes of other users
-// stay unseen unless we run as root.
-bool heldByAnotherProcess(const struct stat &node, const QByteArray &nativePath)
+// Another process that has the same device open, or 0. Terminal programs seldom lock a port, so
+// neither flock nor the exclusive mode tells us they are there; the kernel's list of open
+// descriptors does. The descriptors' link texts name the device node they were opened through,
+// resolved, so they are compared with our own resolved path without touching any other device
+// (asking about another process's devices can be slow). Processes of other users stay unseen
+// unless we run as root.
+pid_t processHolding(const struct stat &node, const QByteArray &nativePath)
 {
     if (!S_ISCHR(node.st_mode))
-        return false;
+        return 0;
     char resolved[PATH_MAX];
     if (!::realpath(nativePath.constData(), resolved))
-        return false;
+        return 0;
     const std::string device(resolved);
     DIR *proc = ::opendir("/proc");
     if (!proc)
-        return false;
+        return 0;
     const pid_t self = ::getpid();
-    bool held = false;
+    pid_t holder = 0;
     char target[PATH_MAX];
-    while (!held) {
+    while (holder == 0) {
         const dirent *process = ::readdir(proc);
         if (!process)
             break;
@@ -116,14 +132,14 @@ bool heldByAnotherProcess(const struct stat &node, const QByteArray &nativePath)
                 continue;
             const ssize_t n = ::readlink((fdDir + '/' + entry->d_name).c_str(), target, sizeof target - 1);
             if (n > 0 && std::string(target, std::size_t(n)) == device) {
-                held = true;
+                holder = pid_t(pid);
                 break;
             }
         }
         ::closedir(fds);
     }
     ::closedir(proc);
-    return held;
+    return holder;
 }
 
 int queuedOutput(int fd)
@@ -157,6 +173,36 @@ void drainOrDiscardOutput(int fd)
 
 } // namespace
 
+void setDeviceRoot(const QString &root) { rootFolder() = root; }
+
+QString deviceRoot() { return rootFolder(); }
+
+QString systemPath(const QString &path)
+{
+    const QString &root = rootFolder();
+    if (root.isEmpty())
+        return path;
+    for (const char *tree : {"/dev", "/sys"}) {
+        const QLatin1String top(tree);
+        if (path == top || (path.startsWith(top) && path.at(top.size()) == QLatin1Char('/')))
+            return QDir::cleanPath(root + path);
+    }
+    return path;
+}
+
+bool reportsNoUart(const QString &path, int fd)
+{
+    if (const auto type = publishedPortType(path))
+        return *type == PORT_UNKNOWN;
+    // Without /sys, only the standard serial driver is asked: USB and Bluetooth serial drivers
+    // answer the same request with the type left unset, although a line is there.
+    const QString name = QFileInfo(QFileInfo(systemPath(path)).canonicalFilePath()).fileName();
+    if (fd < 0 || !name.startsWith(QLatin1String("ttyS")))
+        return false;
+    serial_struct serial{};
+    return ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type == PORT_UNKNOWN;
+}
+
 int openDevice(const QString &path, int accessMode, int *error)
 {
     int reason = 0;
@@ -168,7 +214,8 @@ int openDevice(const QString &path, int accessMode, int *error)
         if (path.isEmpty())
             return fail(ENOENT);
         // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
-        const int fd = ::open(QFile::encodeName(path).constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const QByteArray native = QFile::encodeName(systemPath(path));
+        const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return fail(errno);
         struct stat node {};
@@ -177,13 +224,13 @@ int openDevice(const QString &path, int accessMode, int *error)
             refused = errno;
         else if (S_ISDIR(node.st_mode))
             refused = EISDIR;
-        else if (hasNoUart(fd))
+        else if (reportsNoUart(path, fd))
             refused = ENODEV;
         // flock holds against root too and against every program that locks; the exclusive mode of a
         // terminal keeps out every other opener that is not root, locking or not.
         else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             refused = errno;
-        else if (heldByAnotherProcess(node, QFile::encodeName(path)))
+        else if (processHolding(node, native) != 0)
             refused = EBUSY;
         else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
             refused = errno;
@@ -223,7 +270,7 @@ bool probeDevice(const QString &path)
     case EWOULDBLOCK:
     case EBUSY:
     case EACCES:
-        return !sysfsReportsNoUart(QFile::encodeName(path));
+        return !reportsNoUart(path);
     default:
         return false;
     }
@@ -320,6 +367,22 @@ bool setDeviceTimeouts(int fd, const DeviceTimeouts &timeouts)
         return false;
     values->timeouts = timeouts;
     return true;
+}
+
+std::optional<DeviceHolder> deviceHolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(systemPath(path));
+    struct stat node {};
+    if (::stat(native.constData(), &node) != 0)
+        return std::nullopt;
+    const pid_t pid = processHolding(node, native);
+    if (pid == 0)
+        return std::nullopt;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    QString name;
+    if (comm.open(QIODevice::ReadOnly))
+        name = QString::fromLocal8Bit(comm.readAll().trimmed());
+    return DeviceHolder{long(pid), name};
 }
 
 std::optional<DriverValues> driverValues(int fd)

@@ -9,6 +9,21 @@
 
 inline constexpr int InvalidDevice = -1;
 
+// The folder the system's "/dev" and "/sys" are looked up in: empty (the default) for the machine's
+// own, or a tree laid out like them. Paths elsewhere are used as they are. Tests set a tree of their
+// own so that no result depends on the devices of the machine that runs them.
+void setDeviceRoot(const QString &root);
+QString deviceRoot();
+
+// Where a path of the system's device or kernel tree is found now: under the device root when one
+// is set, else unchanged. The program keeps naming devices by their system paths ("/dev/ttyS0");
+// only the file system is asked at this place.
+QString systemPath(const QString &path);
+
+// Whether the kernel reports a serial node without a UART behind it (the port type "unknown").
+// Asked of the open descriptor where it answers, else of the node's entry in /sys/class/tty.
+bool reportsNoUart(const QString &path, int fd = -1);
+
 // Read and write time-outs of an open device in milliseconds, with the meaning a Windows port gives
 // them: a write may take writeTotalConstant + writeTotalPerByte * length. Only the write pair is
 // used here; the program never reads from a port.
@@ -41,9 +56,10 @@ struct DriverValues {
     DeviceTimeouts timeouts;
 };
 
-// Opens the device at path for accessMode (O_RDWR or O_RDONLY), without becoming its controlling
-// process and without waiting for a carrier, and takes it for this program alone. A serial node
-// without a UART behind it counts as absent (ENODEV), a directory as no device (EISDIR). Returns
+// Opens the device at path (a system path, found through systemPath) for accessMode (O_RDWR or
+// O_RDONLY), without becoming its controlling process and without waiting for a carrier, and takes
+// it for this program alone. A serial node without a UART behind it counts as absent (ENODEV), a
+// directory as no device (EISDIR). Returns
 // the descriptor, or InvalidDevice with the reason in *error: EWOULDBLOCK or EBUSY when another
 // program holds the device (locked, exclusive, or simply open in another process), EACCES when the
 // user may not use it, ENOENT, ENODEV or ENXIO when there is none. A terminal stays in exclusive
@@ -76,6 +92,14 @@ bool setQueueSizes(int fd, int inputQueue, int outputQueue);
 bool setDeviceEventMask(int fd, unsigned mask);
 bool getDeviceTimeouts(int fd, DeviceTimeouts &timeouts);
 bool setDeviceTimeouts(int fd, const DeviceTimeouts &timeouts);
+
+// Another process that has the device open: its id and command name. Only character devices are
+// looked for, and processes of other users only when we run as root.
+struct DeviceHolder {
+    long pid = 0;
+    QString name;
+};
+std::optional<DeviceHolder> deviceHolder(const QString &path);
 
 // The values kept for a descriptor that openDevice gave and closeDevice has not yet taken.
 std::optional<DriverValues> driverValues(int fd);

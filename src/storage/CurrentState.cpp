@@ -2,4 +2,33 @@
 
 #include "storage/ProgramDir.h"
 
-QString currentStatePath() { return ProgramDir() + QLatin1String(CurrentStateFileName); }
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString userStateFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules ask.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/veltrane")) + QLatin1Char('/');
+}
+
+QString currentStatePath()
+{
+    const QString name = QLatin1String(CurrentStateFileName);
+    if (programDirIsWritable())
+        return ProgramDir() + name;
+
+    const QString path = userStateFolder() + name;
+    // Not made when it cannot be: reads then see no file and take their defaults, and the first
+    // write reports the path it could not write.
+    if (!QFileInfo::exists(path) && QDir().mkpath(userStateFolder())) {
+        const QString shipped = ProgramDir() + name;
+        if (QFileInfo(shipped).isFile() && QFile::copy(shipped, path))
+            // The copy keeps the shipped file's mode, which in a read-only install has no write bit.
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+    return path;
+}

@@ -3,5 +3,11 @@
 
 #include <QString>
 
-// The file's full path: the program directory followed by its name.
+// Where the file is: in the program directory while the user may write there (a portable copy);
+// otherwise in the user's own configuration folder, $XDG_CONFIG_HOME/veltrane/ (by default
+// ~/.config/veltrane/). That one starts as a copy of a "VLTCurr.ini" the program directory holds,
+// so a site can ship its device map; it is made at the first call that finds it missing.
 QString currentStatePath();
+
+// The user's folder for the file, with a trailing "/", whether or not it is in use.
+QString userStateFolder();

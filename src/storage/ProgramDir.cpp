@@ -1,6 +1,11 @@
 #include "storage/ProgramDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString &overrideDir()
@@ -12,10 +17,35 @@ QString &overrideDir()
 
 QString ProgramDir()
 {
+    // On Linux applicationDirPath comes from /proc/self/exe, which names the file a link leads to.
     QString dir = overrideDir().isEmpty() ? QCoreApplication::applicationDirPath() : overrideDir();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
 }
 
-void setProgramDirOverride(const QString &directory) { overrideDir() = directory; }
+void setProgramDirOverride(const QString &directory)
+{
+    overrideDir() = directory;
+}
+
+bool isWritableFolder(const QString &directory)
+{
+    const QByteArray native = QFile::encodeName(directory);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(native.constData(), W_OK | X_OK) == 0;
+}
+
+bool programDirIsWritable()
+{
+    return isWritableFolder(ProgramDir());
+}
+
+QString fileDialogFolder()
+{
+    return programDirIsWritable() ? ProgramDir() : QDir::homePath();
+}

@@ -3,12 +3,23 @@
 
 #include <QString>
 
-// The directory of the running executable, with a trailing "/".
+// The directory of the running executable, with a trailing "/". Started through a symbolic link
+// (an installed program's <prefix>/bin/veltool), it is the directory the link leads to.
 QString ProgramDir();
 
 // Points ProgramDir somewhere else, for tests that build their own program directory.
 // An empty path returns to the executable's directory.
 void setProgramDirOverride(const QString &directory);
+
+// Whether the program may keep the files it writes beside itself. A folder without any write bit
+// is read-only for everyone, root included (the rule profile files follow); otherwise the user
+// must be allowed to write there. An installed copy usually is not writable, a portable one is.
+bool isWritableFolder(const QString &directory);
+bool programDirIsWritable();
+
+// Where the open and save dialogs start: the program directory where the user may write there,
+// else the user's home folder.
+QString fileDialogFolder();
 
 // File names inside ProgramDir.
 inline constexpr const char *TextFileName = "VLTText.ini";

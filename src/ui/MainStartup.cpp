@@ -75,7 +75,7 @@ void TfrmMain::FormShow()
     m_state->SettingsChanged = false;
     if (m_state->advanced)
         m_state->advanced->AdvancedChanged = false;
-    m_state->dialogDirectory = ProgramDir();
+    m_state->dialogDirectory = fileDialogFolder();
     for (QFileDialog *dialog : {m_state->openDialog, m_state->saveDialog})
         if (dialog)
             dialog->setDirectory(m_state->dialogDirectory);

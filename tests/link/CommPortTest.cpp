@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "OtherProcessHolding.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
@@ -479,50 +480,6 @@ TEST_F(PortTest, PortInUseByThisProgramStillExists)
     EXPECT_TRUE(port.ClosePort());
 }
 
-// A terminal program in another process that has the device open, without any lock.
-class OtherProcessHolding {
-public:
-    explicit OtherProcessHolding(const QString &path)
-    {
-        int opened[2], release[2];
-        if (::pipe(opened) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("no pipe");
-        const QByteArray native = QFile::encodeName(path);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(opened[0]);
-            ::close(release[1]); // so the read below ends when the test closes its end
-            const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            const char ok = fd >= 0 ? '1' : '0';
-            (void)!::write(opened[1], &ok, 1);
-            char done;
-            (void)!::read(release[0], &done, 1); // until the test lets go
-            ::_exit(0);
-        }
-        ::close(opened[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char ok = '0';
-        (void)!::read(opened[0], &ok, 1);
-        ::close(opened[0]);
-        if (ok != '1')
-            throw std::runtime_error("the other process could not open the device");
-    }
-    ~OtherProcessHolding() { end(); }
-    void end()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
-
 TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
 {
     Pty pty;
@@ -749,10 +706,13 @@ TEST_P(EnumerationResult, ReplacesTheOldListWithThePortsFound)
 
 INSTANTIATE_TEST_SUITE_P(Found, EnumerationResult, ::testing::ValuesIn(kFoundCases), ByCaseName());
 
-TEST_F(PortTest, EnumerationOfAnotherFileProbesWithThisProgramsDevices)
+TEST_F(PortTest, EnumerationProbesWithTheDeviceMapOfTheFileItFills)
 {
+    // The file that lists the ports also says which devices they are, and records those found.
     mapPorts({{"LPT3", makeFile("lpt3")}});
     const QString other = dir.path("other.ini");
+    ASSERT_TRUE(QFile::copy(stateFile(), other));
+    mapPorts({{"COM2", makeFile("com2")}});
 
     TCommPort().EnumeratePorts(other);
 

@@ -1,0 +1,21 @@
+#pragma once
+// "veltool --find-ports": looks for the ports again from a terminal, records them in the
+// current-state file and says what it found, without a window.
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// The command-line option that runs findPortsCommand instead of the program's windows.
+inline constexpr const char *FindPortsOption = "--find-ports";
+
+// Looks for the ports now, whatever "Enumerated" says, keeping a "FILE" entry of "Ports" (offered
+// after the ports) and the user's own "Port Devices"; saves the file. Returns the new list.
+// Throws FileWriteError when the file cannot be written; it is then unchanged.
+QStringList findPortsAgain(const QString &statePath);
+
+// Runs findPortsAgain on the current-state file and reports each port listed with the device it
+// stands for, and whether the program chose that device or the user did, to out; a file that
+// cannot be written goes to err. Returns the exit status: 0, or 1 when the file was not written.
+int findPortsCommand(QTextStream &out, QTextStream &err);

@@ -1,0 +1,169 @@
+#include "link/PortFailure.h"
+
+#include "link/Devices.h"
+#include "storage/CurrentState.h"
+#include "storage/TextCatalogue.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::optional<PortFailure> &lastFailure()
+{
+    static std::optional<PortFailure> failure;
+    return failure;
+}
+
+bool isParallelPort(const PortFailure &failure)
+{
+    return failure.port.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive);
+}
+
+// The group whose members may use the device: its own group where that group may read and write
+// it, else the group a Debian-like system gives such devices.
+QString deviceGroup(const PortFailure &failure)
+{
+    struct stat node {};
+    if (::stat(QFile::encodeName(systemPath(failure.device)).constData(), &node) == 0 && node.st_gid != 0 &&
+        (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
+        if (const group *owner = ::getgrgid(node.st_gid))
+            return QString::fromLocal8Bit(owner->gr_name);
+    return isParallelPort(failure) ? QStringLiteral("lp") : QStringLiteral("dialout");
+}
+
+QString userName()
+{
+    if (const passwd *user = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+    return QString::number(::geteuid());
+}
+
+QString systemError(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (const char *name = ::strerrorname_np(error))
+        text += QStringLiteral(" [%1]").arg(QLatin1String(name));
+    return text;
+}
+
+} // namespace
+
+void recordPortFailure(const PortFailure &failure)
+{
+    lastFailure() = failure;
+    if (lastFailure()->user.isEmpty())
+        lastFailure()->user = userName();
+    const QStringList lines = portFailureText(*lastFailure(), TextCatalogue()).split(QLatin1Char('\n'));
+    QByteArray out;
+    for (const QString &line : lines)
+        out += "veltool: " + line.toLocal8Bit() + '\n';
+    std::fputs(out.constData(), stderr);
+    std::fflush(stderr);
+}
+
+void clearPortFailure()
+{
+    lastFailure().reset();
+}
+
+std::optional<PortFailure> lastPortFailure()
+{
+    return lastFailure();
+}
+
+QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
+{
+    auto text = [&](const char *key, const char *defaultText) {
+        return texts.label(QLatin1String(key), QLatin1String(defaultText));
+    };
+
+    if (failure.port.isEmpty())
+        return text("PortReasonNoPort", "No port was chosen: the list of ports is empty.");
+    if (failure.device.isEmpty())
+        return text("PortReasonNoDevice", "%1 stands for no device of this computer.").arg(failure.port);
+
+    const bool shortWrite = failure.step == PortStep::Write && failure.error == 0;
+    const QString cause =
+        shortWrite ? text("PortReasonShortWrite", "only %1 of %2 bytes went out before the time-out")
+                         .arg(failure.written)
+                         .arg(failure.length)
+                   : systemError(failure.error);
+    QString headline;
+    switch (failure.step) {
+    case PortStep::Open:
+        headline = text("PortReasonOpen", "%1 (%2) could not be opened: %3.");
+        break;
+    case PortStep::Configure:
+        headline = text("PortReasonConfigure", "%1 (%2) could not be set up: %3.");
+        break;
+    case PortStep::Write:
+        headline = text("PortReasonWrite", "Sending to %1 (%2) failed: %3.");
+        break;
+    case PortStep::Close:
+        headline = text("PortReasonClose", "%1 (%2) could not be closed: %3.");
+        break;
+    }
+    QStringList lines{headline.arg(failure.port, failure.device, cause)};
+
+    switch (shortWrite ? 0 : failure.error) {
+    case 0:
+        lines << text("PortReasonTimeout",
+                      "The printer took nothing more within the time-out. Check that it is switched on and "
+                      "online, that the cable is secure, and that its handshake matches the port's.");
+        break;
+    case EACCES:
+    case EPERM:
+        lines << text("PortReasonPermission",
+                      "Your user (%2) may not use this device. Ask an administrator to add it to the group "
+                      "\"%1\" (for example: sudo adduser %2 %1), then log out and in again: a new group "
+                      "counts only from the next login.")
+                     .arg(deviceGroup(failure), failure.user.isEmpty() ? userName() : failure.user);
+        break;
+    case EBUSY:
+    case EWOULDBLOCK:
+        // Only the open takes the port; later a busy answer is the driver's, not another program's.
+        if (failure.step != PortStep::Open)
+            break;
+        lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
+        if (const auto holder = deviceHolder(failure.device))
+            lines << text("PortReasonHolder", "It is held by %1 (process %2).")
+                         .arg(holder->name.isEmpty() ? QStringLiteral("?") : holder->name,
+                              QString::number(holder->pid));
+        break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+        lines << text("PortReasonGone",
+                      "The device is not there, or has no serial chip behind it. Check that the printer's "
+                      "cable or adapter is plugged in. If the adapter now sits in another socket, run "
+                      "\"veltool --find-ports\" and start Veltrane again.");
+        break;
+    case ENOTTY:
+    case EINVAL:
+        if (failure.step == PortStep::Configure)
+            lines << text("PortReasonNotSerial",
+                          "The device is no serial line, so its speed and framing cannot be set. Check the "
+                          "port's entry in the section \"Port Devices\" of %1.")
+                         .arg(currentStatePath());
+        break;
+    default:
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString lastPortFailureText()
+{
+    const auto failure = lastPortFailure();
+    return failure ? portFailureText(*failure, TextCatalogue()) : QString();
+}

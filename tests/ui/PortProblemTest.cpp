@@ -1,0 +1,78 @@
+#include "ui/PortProblem.h"
+#include "FakeDeviceTree.h"
+#include "ModalScript.h"
+#include "OrdinaryUser.h"
+#include "StderrCapture.h"
+#include "TempProgramDir.h"
+#include "link/CommPort.h"
+#include "link/PortFailure.h"
+#include "ui/CommProb.h"
+
+#include <QFile>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class PortProblem : public ::testing::Test {
+protected:
+    void TearDown() override { clearPortFailure(); }
+
+    // The window's check list and, below it after a line holding one blank, what it was shown with.
+    static QStringList shownLines(ModalScript &script, TfrmCommProb &window)
+    {
+        QStringList lines;
+        script.then([&](QDialog &dialog) {
+            lines = static_cast<TfrmCommProb &>(dialog).mmoProblem->toPlainText().split('\n');
+            dialog.accept();
+        });
+        showCommunicationProblem(window);
+        return lines;
+    }
+
+    TempProgramDir dir;
+    FakeDeviceTree tree;
+};
+
+TEST_F(PortProblem, FailedSendToADeviceWithoutPermissionShowsTheGroupToJoin)
+{
+    const QByteArray device = QFile::encodeName(tree.onDisk(tree.device("/dev/ttyS0")));
+    ASSERT_EQ(::chmod(device.constData(), 0000), 0);
+    for (const QString &folder : {dir.dir(), tree.root(), tree.root() + "/dev"})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    StderrCapture stderrText;
+    bool sent = true;
+    {
+        OrdinaryUser user;
+        TCommPort port;
+        sent = port.OpenPort("COM1") && port.ConfigurePort() && port.SendString("\x1B#!!");
+        port.ClosePort();
+    }
+    ASSERT_FALSE(sent);
+
+    TfrmCommProb window;
+    ModalScript script;
+    const QStringList lines = shownLines(script, window);
+    EXPECT_EQ(script.shown(), QStringList{"frmCommProb"});
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines.mid(0, 11), TfrmCommProb::checkList(CommProbTexts().problems)) << "the check list stays";
+    EXPECT_EQ(lines[11], " ");
+    EXPECT_EQ(lines[12], "COM1 (/dev/ttyS0) could not be opened: Permission denied [EACCES].");
+    EXPECT_TRUE(lines[13].contains("the group \"dialout\"")) << lines[13].toStdString();
+    EXPECT_TRUE(lines[13].contains("log out and in again")) << lines[13].toStdString();
+    EXPECT_TRUE(stderrText.text().contains(lines[13].toLocal8Bit())) << "a terminal sees the same";
+}
+
+TEST_F(PortProblem, WithoutAPortFailureTheWindowShowsTheCheckListAlone)
+{
+    TfrmCommProb window;
+    window.setFailureReason("an earlier reason");
+    ModalScript script;
+    const QStringList lines = shownLines(script, window);
+    EXPECT_EQ(lines, TfrmCommProb::checkList(CommProbTexts().problems));
+    EXPECT_EQ(window.size(), QSize(TfrmCommProb::ClientWidth, TfrmCommProb::ClientHeight));
+}
+
+} // namespace
