@@ -3,6 +3,7 @@
 #include "ui/CommProb.h"
 #include "ui/Main.h"
 #include "ui/Modal.h"
+#include "ui/PortProblem.h"
 #include "ui/Warning.h"
 
 #include <QCheckBox>
@@ -35,6 +36,6 @@ OutputRequest WindowsUser::chooseOutput(bool offerRestart)
     return outputChosenIn(window);
 }
 
-void WindowsUser::showCommunicationProblem() { showModal(*m_main.problemWindow()); }
+void WindowsUser::showCommunicationProblem() { ::showCommunicationProblem(*m_main.problemWindow()); }
 
 void WindowsUser::saveAppliedSettings() { m_main.saveAppliedSettings(); }

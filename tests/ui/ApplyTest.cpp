@@ -8,6 +8,7 @@
 #include "link/Devices.h"
 #include "storage/ProfileFile.h"
 #include "ui/Advanced.h"
+#include "ui/CommProb.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
 #include "ui/Warning.h"
@@ -136,9 +137,14 @@ TEST_F(Apply, APortThatFailsShowsMessage22ThenTheProblemWindowAndSavesNothing)
 {
     m->setSettingsChanged(true);
     ModalScript script;
-    script.then(choose("COM2", true)).then(ModalScript::pressLeft()).then(ModalScript::accept());
+    QString reason;
+    script.then(choose("COM2", true)).then(ModalScript::pressLeft()).then([&](QDialog &d) {
+        reason = static_cast<TfrmCommProb &>(d).failureReason();
+        d.accept();
+    });
     m->btnApply->click();
     EXPECT_EQ(script.shown(), QStringList({"frmWarning", "message 22", "frmCommProb"}));
+    EXPECT_TRUE(reason.contains("COM2")) << "the window says which port failed and why: " << reason.toStdString();
     EXPECT_TRUE(m->SettingsChanged());
     EXPECT_TRUE(stateUnchanged());
 }
