@@ -2,18 +2,11 @@
 // main command string built from the first worked example, sent with the restart to a serial port
 // (a pseudo-terminal, so no line time is spent).
 
+#include "BenchPrinter.h"
 #include "commands/CommandStrings.h"
 #include "commands/Sequences.h"
-#include "storage/ProgramDir.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <climits>
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,22 +41,11 @@ MainSettingsSnapshot firstExample()
 
 void BM_ApplyMainToSerialPort(benchmark::State &state)
 {
-    QTemporaryDir programDir;
-    int master = -1, slave = -1;
-    char name[PATH_MAX] = {};
-    if (!programDir.isValid() || ::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        state.SkipWithError("no temporary directory or pseudo-terminal");
+    BenchPrinter printer;
+    if (!printer.ready()) {
+        state.SkipWithError("no pseudo-terminal or program directory");
         return;
     }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    QFile ini(programDir.filePath(CurrentStateFileName));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Port Devices]\nCOM1=" + QByteArray(name) + "\n") < 0) {
-        state.SkipWithError("cannot write the current-state file");
-        return;
-    }
-    ini.close();
-    setProgramDirOverride(programDir.path());
-
     OutputRequest output;
     output.choice = OutputRequest::Choice::Port;
     output.port = QStringLiteral("COM1");
@@ -71,18 +53,13 @@ void BM_ApplyMainToSerialPort(benchmark::State &state)
     const MainSettingsSnapshot example = firstExample();
     const ApplyStrings strings{[&example] { return buildMainString(example); }};
     QuietUser user;
-    char buffer[4096];
     for (auto _ : state) {
         if (!applyChanges(output, strings, user)) {
             state.SkipWithError("the apply failed");
             break;
         }
-        while (::read(master, buffer, sizeof buffer) > 0) {
-        }
+        printer.drain();
     }
-    setProgramDirOverride(QString());
-    ::close(slave);
-    ::close(master);
 }
 
 BENCHMARK(BM_ApplyMainToSerialPort)->Unit(benchmark::kMicrosecond);

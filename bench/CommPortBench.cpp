@@ -1,25 +1,11 @@
 // One whole send as every apply makes it: open, configure, write an 84-byte command string, close.
 
+#include "BenchPrinter.h"
 #include "link/CommPort.h"
-#include "storage/ProgramDir.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <climits>
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
-
 namespace {
-
-void drain(int master)
-{
-    char buffer[4096];
-    while (::read(master, buffer, sizeof buffer) > 0) {
-    }
-}
 
 void BM_SendCommandString(benchmark::State &state)
 {
@@ -33,23 +19,11 @@ void BM_SendCommandString(benchmark::State &state)
         return;
     }
 
-    QTemporaryDir programDir;
-    int master = -1, slave = -1;
-    char name[PATH_MAX] = {};
-    if (!programDir.isValid() || ::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        state.SkipWithError("no temporary directory or pseudo-terminal");
+    BenchPrinter printer;
+    if (!printer.ready()) {
+        state.SkipWithError("no pseudo-terminal or program directory");
         return;
     }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    QFile ini(programDir.filePath(CurrentStateFileName));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Port Devices]\nCOM1=" + QByteArray(name) + "\n") < 0) {
-        state.SkipWithError("cannot write the current-state file");
-        ::close(slave);
-        ::close(master);
-        return;
-    }
-    ini.close();
-    setProgramDirOverride(programDir.path());
 
     TCommPort port;
     for (auto _ : state) {
@@ -61,13 +35,9 @@ void BM_SendCommandString(benchmark::State &state)
             state.SkipWithError("the send failed");
             break;
         }
-        drain(master);
+        printer.drain();
     }
     state.SetBytesProcessed(state.iterations() * command.size());
-
-    setProgramDirOverride(QString());
-    ::close(slave);
-    ::close(master);
 }
 
 BENCHMARK(BM_SendCommandString)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The printer-type profiles and the text file shipped in data/: faults here reach every user,
 // and nothing else reads these files before the program does.
 
+#include "ShippedData.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 
@@ -16,21 +17,9 @@
 
 namespace {
 
-QString dataDir()
-{
-    return QStringLiteral(VELTRANE_DATA_DIR);
-}
+QString dataDir() { return shippedDataDir(); }
 
-QStringList profilePaths()
-{
-    QDir dir(dataDir());
-    dir.setNameFilters({QStringLiteral("*.VLT")});
-    dir.setFilter(QDir::Files | QDir::CaseSensitive);
-    QStringList paths;
-    for (const QString &name : dir.entryList())
-        paths << dir.filePath(name);
-    return paths;
-}
+QStringList profilePaths() { return shippedProfiles(); }
 
 std::optional<double> decimal(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "ui/Modal.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -83,6 +84,15 @@ ModalScript::Answer ModalScript::pressRight()
 ModalScript::Answer ModalScript::accept()
 {
     return [](QDialog &dialog) { dialog.accept(); };
+}
+
+ModalScript::Answer ModalScript::acceptNoting(QString &text)
+{
+    return [&text](QDialog &dialog) {
+        if (auto *label = dialog.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            text = label->text();
+        dialog.accept();
+    };
 }
 
 ModalScript::Answer ModalScript::reject()

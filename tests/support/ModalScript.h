@@ -32,6 +32,8 @@ public:
     static Answer pressRight();
     static Answer accept();
     static Answer reject();
+    // Accepts a message box (the error box) and keeps what it said.
+    static Answer acceptNoting(QString &text);
 
     // The handler in force when no script is: every window fails the test and is rejected at once.
     static void failUnexpectedWindows(QDialog &dialog);

@@ -205,11 +205,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         ModalScript script;
         c.answers(script);
         QString box;
-        script.then([&](QDialog &d) {
-            if (auto *label = d.findChild<QLabel *>("qt_msgbox_label"))
-                box = label->text();
-            d.accept();
-        });
+        script.then(ModalScript::acceptNoting(box));
         c.button->click();
         EXPECT_EQ(script.shown().constLast(), "errorBox");
         EXPECT_TRUE(box.contains(QLatin1String(c.named))) << box.toStdString();

@@ -2,6 +2,7 @@
 // settings section must hold a value that its control, as the program builds it, accepts.
 
 #include "ProgramFixture.h"
+#include "ShippedData.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsKeys.h"
@@ -17,17 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList shippedProfiles()
-{
-    QDir dir(QStringLiteral(VELTRANE_DATA_DIR));
-    dir.setNameFilters({QStringLiteral("*.VLT")});
-    dir.setFilter(QDir::Files | QDir::CaseSensitive);
-    QStringList paths;
-    for (const QString &name : dir.entryList())
-        paths << dir.filePath(name);
-    return paths;
-}
 
 QStringList entries(const QComboBox *list)
 {

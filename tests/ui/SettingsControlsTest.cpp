@@ -268,11 +268,7 @@ TEST_F(MainWindowString, AConversionErrorEndsTheActionInTheErrorBox)
     });
     ModalScript script;
     QString shownText;
-    script.then([&](QDialog &d) {
-        shownText = d.findChild<QLabel *>("qt_msgbox_label") ? d.findChild<QLabel *>("qt_msgbox_label")->text()
-                                                              : QString();
-        d.accept();
-    });
+    script.then(ModalScript::acceptNoting(shownText));
     trigger.show();
     QTest::mouseClick(&trigger, Qt::LeftButton);
     EXPECT_FALSE(built);

@@ -1,5 +1,7 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "StartedProgram.h"
+#include "UserInput.h"
 #include "Widgets.h"
 #include "ui/Warning.h"
 #include "storage/ProfileFile.h"
@@ -127,13 +129,9 @@ TEST(Startup, ExitAsksOnlyAfterAChange)
 TEST(Startup, CtrlXAndEscEndTheProgramFromTheMainWindowsFields)
 {
     for (bool escape : {false, true}) {
-        ProgramFixture program;
-        program.writeProfile("a.VLT", "Alpha");
-        program.createWindows();
-        program.showMain();
-        TfrmMain *m = program.main;
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        StartedProgram started("");
+        TfrmMain *m = started.m;
+        ASSERT_TRUE(activate(m));
         m->edtHeatSetting->setFocus();
         m->edtHeatSetting->selectAll();
         m->setSettingsChanged(true);
@@ -150,13 +148,9 @@ TEST(Startup, EscWithAListOpenClosesOnlyTheList)
 {
     for (bool byMouse : {false, true}) {
         SCOPED_TRACE(byMouse ? "opened by mouse" : "opened by Alt+Down");
-        ProgramFixture program;
-        program.writeProfile("a.VLT", "Alpha");
-        program.createWindows();
-        program.showMain();
-        TfrmMain *m = program.main;
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        StartedProgram started("");
+        TfrmMain *m = started.m;
+        ASSERT_TRUE(activate(m));
         m->setSettingsChanged(true); // so an Exit would ask message 124
         m->cboParity->setFocus();
         if (byMouse)
