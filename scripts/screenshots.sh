@@ -40,22 +40,19 @@ cleanup() {
 trap cleanup EXIT
 
 # The program directory: the sample data, and a current state whose only port, COM1, is mapped to a
-# device that does not exist, so that Apply fails and shows the communication-problem window.
+# device that does not exist, so that Apply fails and shows the communication-problem window. The
+# printer type is one that shows nearly every control, last applied with the widest threshold.
 program="$work/program"
 mkdir "$program"
 cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
 cp "$root"/data/* "$program/"
-cat > "$program/VLTCurr.ini" <<'EOF'
-[Current]
-Port=COM1
-
-[Ports]
-Enumerated=1
-Port1=COM1
-
-[Port Devices]
-COM1=no-such-device
-EOF
+type="Veltrane VT-4 Industrial"
+{
+  printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"
+  printf '[Ports]\nEnumerated=1\nPort1=COM1\n\n'
+  printf '[Port Devices]\nCOM1=no-such-device\n\n'
+  sed -n "/^\\[$type\\]/,/^\r\\?\$/p" "$program/VT4Industrial.VLT" | sed 's/^LPS threshold=.*/LPS threshold=100/'
+} > "$program/VLTCurr.ini"
 
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
