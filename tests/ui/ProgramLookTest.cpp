@@ -1,13 +1,13 @@
 // The windows' look: the font and style their pixel layout was made for, and captions that fit it.
 // A wider font or a style that puts group captions above the frame fails here.
 
+#include "ui/ProgramLook.h"
 #include "ProgramFixture.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
 #include "ui/DialogWin.h"
 #include "ui/Main.h"
-#include "ui/ProgramLook.h"
 #include "ui/SpinF.h"
 #include "ui/Warning.h"
 
@@ -32,48 +32,20 @@
 
 namespace {
 
-std::string nameOf(const QObject *object) { return object->objectName().toStdString(); }
+std::string nameOf(const QObject *object)
+{
+    return object->objectName().toStdString();
+}
 
-// The style options the widgets paint with; their builders are protected, so they are reached
-// through member pointers taken in a subclass.
-struct GroupBoxAccess : QGroupBox {
-    static QStyleOptionGroupBox option(const QGroupBox *box)
+// The style option a widget paints with. Its builder is protected, so it is reached through a
+// member pointer taken in a subclass.
+template <typename Widget, typename Option> struct StyleOption : Widget {
+    static Option of(const Widget *widget)
     {
-        QStyleOptionGroupBox o;
-        (box->*(&GroupBoxAccess::initStyleOption))(&o);
-        return o;
-    }
-};
-struct CheckBoxAccess : QCheckBox {
-    static QStyleOptionButton option(const QCheckBox *box)
-    {
-        QStyleOptionButton o;
-        (box->*(&CheckBoxAccess::initStyleOption))(&o);
-        return o;
-    }
-};
-struct RadioButtonAccess : QRadioButton {
-    static QStyleOptionButton option(const QRadioButton *button)
-    {
-        QStyleOptionButton o;
-        (button->*(&RadioButtonAccess::initStyleOption))(&o);
-        return o;
-    }
-};
-struct PushButtonAccess : QPushButton {
-    static QStyleOptionButton option(const QPushButton *button)
-    {
-        QStyleOptionButton o;
-        (button->*(&PushButtonAccess::initStyleOption))(&o);
-        return o;
-    }
-};
-struct ComboBoxAccess : QComboBox {
-    static QStyleOptionComboBox option(const QComboBox *list)
-    {
-        QStyleOptionComboBox o;
-        (list->*(&ComboBoxAccess::initStyleOption))(&o);
-        return o;
+        Option option;
+        void (Widget::*init)(Option *) const = &StyleOption::initStyleOption;
+        (widget->*init)(&option);
+        return option;
     }
 };
 
@@ -107,12 +79,8 @@ protected:
         }
         program.createWindows();
         program.showMain();
-        windows = {program.main,
-                   program.advanced,
-                   program.warning,
-                   program.windows.about,
-                   program.windows.problem,
-                   &frmDialogWin()};
+        windows = {program.main,          program.advanced,        program.warning,
+                   program.windows.about, program.windows.problem, &frmDialogWin()};
         // A hidden widget is laid out (the spin edits' arrows among them) when it is first shown.
         for (QWidget *window : windows)
             window->show();
@@ -135,8 +103,7 @@ protected:
         return out;
     }
 
-    template <typename W>
-    std::vector<W *> all()
+    template <typename W> std::vector<W *> all()
     {
         std::vector<W *> out;
         for (QWidget *window : windows)
@@ -189,7 +156,7 @@ TEST_F(ProgramWindowsLook, GroupCaptionsSitOnTheFrameLineAndControlsStayInside)
     ASSERT_FALSE(groups.empty());
     for (QGroupBox *box : groups) {
         SCOPED_TRACE(nameOf(box));
-        const QStyleOptionGroupBox option = GroupBoxAccess::option(box);
+        const QStyleOptionGroupBox option = StyleOption<QGroupBox, QStyleOptionGroupBox>::of(box);
         const QRect frame =
             box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
         if (!box->title().isEmpty()) {
@@ -234,35 +201,37 @@ TEST_F(ProgramWindowsLook, CaptionsFitTheirControls)
 {
     // The captions known to be long, by name, before the general sweep.
     const QRadioButton *everyError = program.main->rbnMeasureEveryError;
-    const QStyleOptionButton everyErrorOption = RadioButtonAccess::option(everyError);
-    EXPECT_LE(everyError->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &everyErrorOption, everyError) +
-                  everyError->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &everyErrorOption, everyError) +
-                  textWidth(everyError, everyError->text()),
-              everyError->width());
+    const QStyleOptionButton everyErrorOption = StyleOption<QRadioButton, QStyleOptionButton>::of(everyError);
+    EXPECT_LE(
+        everyError->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &everyErrorOption, everyError) +
+            everyError->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &everyErrorOption,
+                                             everyError) +
+            textWidth(everyError, everyError->text()),
+        everyError->width());
     EXPECT_LT(program.main->lblStopBits->geometry().right(), program.main->cboStopBits->x());
     EXPECT_LT(program.main->lblDataBits->geometry().right(), program.main->cboDataBits->x());
 
     for (QLabel *label : all<QLabel>())
         EXPECT_LE(textWidth(label, label->text()), label->width()) << nameOf(label);
     for (QCheckBox *box : all<QCheckBox>()) {
-        const QStyleOptionButton option = CheckBoxAccess::option(box);
+        const QStyleOptionButton option = StyleOption<QCheckBox, QStyleOptionButton>::of(box);
         const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
         EXPECT_LE(textWidth(box, box->text()), room.width()) << nameOf(box);
     }
     for (QRadioButton *button : all<QRadioButton>()) {
-        const QStyleOptionButton option = RadioButtonAccess::option(button);
+        const QStyleOptionButton option = StyleOption<QRadioButton, QStyleOptionButton>::of(button);
         const QRect room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
         EXPECT_LE(textWidth(button, button->text()), room.width()) << nameOf(button);
     }
     for (QPushButton *button : all<QPushButton>()) {
-        const QStyleOptionButton option = PushButtonAccess::option(button);
+        const QStyleOptionButton option = StyleOption<QPushButton, QStyleOptionButton>::of(button);
         const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         EXPECT_LE(textWidth(button, button->text()), room.width()) << nameOf(button);
     }
     // Every entry of every list, the printer types of the shipped profiles among them; the list
     // draws its text a pixel in from each side of its field.
     for (QComboBox *list : all<QComboBox>()) {
-        const QStyleOptionComboBox option = ComboBoxAccess::option(list);
+        const QStyleOptionComboBox option = StyleOption<QComboBox, QStyleOptionComboBox>::of(list);
         const QRect field =
             list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
         for (int i = 0; i < list->count(); ++i)
@@ -275,7 +244,8 @@ TEST_F(ProgramWindowsLook, SpinTextStaysClearOfTheArrows)
 {
     for (TSpinFloatEdit *field : all<TSpinFloatEdit>()) {
         // The widest values a field holds: its limits and a step below the top.
-        for (const double value : {field->MaxValue(), field->MaxValue() - field->Increment(), field->MinValue()}) {
+        for (const double value :
+             {field->MaxValue(), field->MaxValue() - field->Increment(), field->MinValue()}) {
             field->setValue(value);
             SCOPED_TRACE(nameOf(field) + " showing " + field->text().toStdString());
             field->setCursorPosition(0);
@@ -284,7 +254,8 @@ TEST_F(ProgramWindowsLook, SpinTextStaysClearOfTheArrows)
             field->end(false);
             field->grab();
             const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-            EXPECT_EQ(end - start, textWidth(field, field->text())) << "the text was scrolled: it does not fit";
+            EXPECT_EQ(end - start, textWidth(field, field->text()))
+                << "the text was scrolled: it does not fit";
             EXPECT_LE(end + 2, field->Button()->x()) << "the text runs up to the arrows";
         }
     }
