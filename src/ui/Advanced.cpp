@@ -34,7 +34,9 @@ void TfrmAdvanced::createControls()
     lblHeadAlignment = label(g, "lblHeadAlignment", QStringLiteral("Head Alignment"), 52, 50, true);
     edtHeadAlignment = floatSpin(g, "edtHeadAlignment", 136, 47, 65, 22, -3, 3, 0.5);
     lblmm13 = label(g, "lblmm13", QStringLiteral("mm"), 205, 51);
-    cbxNoPrintOverRun = check(g, "cbxNoPrintOverRun", QStringLiteral("No Print Overrun"), 102, 75, 98, 17, true);
+    // Wider to the left than the 98 pixels it was drawn with, keeping its right edge under the
+    // fields: its caption stands left of the box and needs about 83 of them besides the box.
+    cbxNoPrintOverRun = check(g, "cbxNoPrintOverRun", QStringLiteral("No Print Overrun"), 86, 75, 114, 17, true);
 
     gpbAdvancedPrintDefaults =
         group(this, "gpbAdvancedPrintDefaults", QStringLiteral("Print defaults"), 4, 102, 241, 114);

@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include "storage/Numbers.h"
+#include "ui/ProgramLook.h"
 #include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
 
@@ -28,9 +29,7 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, bool
 
 void useLayoutFont(QWidget *window)
 {
-    QFont font = window->font();
-    font.setPixelSize(11);
-    window->setFont(font);
+    window->setFont(look::windowFont());
 }
 
 namespace {

@@ -50,7 +50,8 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, bool save, const QStr
                         const QString &defaultSuffix, const QString &proposedName = QString());
 void setFileFilter(QFileDialog *dialog, const QString &filter);
 
-// The 11-pixel font the windows' pixel layout was made for.
+// The 11-pixel font the windows' pixel layout was made for (look::windowFont), set on the window
+// itself so that it holds whatever the application's font is.
 void useLayoutFont(QWidget *window);
 
 // Top-left corner centring a window of the given outer size: each half computed in floating

@@ -6,6 +6,7 @@
 #include "ui/CommProb.h"
 #include "ui/Help.h"
 #include "ui/Main.h"
+#include "ui/ProgramLook.h"
 #include "ui/Warning.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int runVeltool(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Veltrane"));
     app.setApplicationDisplayName(QStringLiteral("Veltrane"));
+    look::useProgramLook(app);
     // The bare name until the main window's first showing gives the full path.
     setApplicationHelpFile(QLatin1String(HelpFileName));
     // The windows live for the whole run and are only hidden between uses.

@@ -44,6 +44,9 @@ struct ExitScope {
 constexpr int PairRightGap = 5;
 constexpr int PairBottomGap = 5;
 
+// The gap that QLineEdit keeps between the end of its text area and the text.
+constexpr int LineEditTextGap = 2;
+
 // Lines of the field's border, in pixels; the least height keeps room for four of them.
 constexpr int BorderHeight = 1;
 
@@ -380,11 +383,14 @@ void TSpinFloatEdit::layoutButton()
     m_button->setGeometry(width() - pairWidth - PairRightGap, 0, pairWidth,
                           std::max(0, height() - PairBottomGap));
 
-    // The text area ends where the arrows begin, whatever frame the style draws.
+    // The text area ends one pixel before the arrows, whatever frame the style draws. The line
+    // edit keeps its own gap after the text inside that area, which counts towards the pixel: in
+    // a narrow field such as a three-digit percentage every column counts.
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-    setTextMargins(0, 0, std::max(0, contents.right() + 1 - m_button->x()), 0);
+    const int textEnd = m_button->x() - 1;
+    setTextMargins(0, 0, std::max(0, contents.right() + 1 - textEnd - LineEditTextGap), 0);
 }
 
 void TSpinFloatEdit::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ModalScript.h"
 #include "ui/Modal.h"
+#include "ui/ProgramLook.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
             return RUN_ALL_TESTS();
         }
     QApplication app(argc, argv);
+    look::useProgramLook(app);
     QLocale::setDefault(QLocale::c());
     setModalHandler(ModalScript::failUnexpectedWindows);
     ::testing::InitGoogleTest(&argc, argv);

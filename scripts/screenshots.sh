@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Takes a picture of each of Veltrane's windows as a person sees them: the real program under a
+# virtual X server, driven from outside with mouse clicks and keys, from a program directory of its
+# own with the sample data. Writes main.png, advanced.png, output-port.png, message-22.png,
+# communication-problem.png, message-105.png and about.png.
+#
+#   scripts/screenshots.sh [OUTDIR]     (default build/screenshots)
+#   VELTOOL=/path/to/veltool scripts/screenshots.sh    takes another build of the program
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+out="${1:-build/screenshots}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+need=()
+for p in xvfb xdotool imagemagick; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+scripts/setup.sh # the windows' font comes with the build's packages
+build_dir="${BUILD_DIR:-build}"
+if [ -z "${VELTOOL:-}" ]; then
+  cmake -S . -B "$build_dir" >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)" --target veltool >/dev/null
+fi
+
+work="$(mktemp -d)"
+xvfb_pid=""
+veltool_pid=""
+cleanup() {
+  [ -n "$veltool_pid" ] && kill "$veltool_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program directory: the sample data, and a current state whose only port, COM1, is mapped to a
+# device that does not exist, so that Apply fails and shows the communication-problem window. The
+# printer type is one that shows nearly every control, last applied with the widest threshold.
+program="$work/program"
+mkdir "$program"
+cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
+cp "$root"/data/* "$program/"
+type="Veltrane VT-4 Industrial"
+{
+  printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"
+  printf '[Ports]\nEnumerated=1\nPort1=COM1\n\n'
+  printf '[Port Devices]\nCOM1=no-such-device\n\n'
+  sed -n "/^\\[$type\\]/,/^\r\\?\$/p" "$program/VT4Industrial.VLT" | sed 's/^LPS threshold=.*/LPS threshold=100/'
+} > "$program/VLTCurr.ini"
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+# Nothing from a desktop session: the program chooses its own look.
+unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_FONT_DPI
+
+# The id of a shown window whose whole title matches the pattern $1 (Qt may add the program's name
+# after a dash) and which is none of the ids after it. Gives up after ten seconds.
+window_named() {
+  local name="$1"; shift
+  local id known
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^${name}( [^A-Za-z ]+ Veltrane)?\$" 2>/dev/null); do
+      for known in "$@"; do [ "$id" = "$known" ] && continue 2; done
+      echo "$id"
+      return 0
+    done
+    sleep 0.1
+  done
+  echo "no window \"$name\" appeared" >&2
+  return 1
+}
+
+# Waits up to $2 tenths of a second (default 100) until the window $1 is gone.
+wait_closed() {
+  for _ in $(seq "${2:-100}"); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  echo "window $1 did not close" >&2
+  return 1
+}
+
+width_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
+height_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p'; }
+
+# Clicks the point ($2, $3) of window $1.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Closes window $1 by clicking its button at ($2, $3); should the button not close it, by Esc.
+close_by() {
+  click "$@"
+  wait_closed "$1" 30 2>/dev/null && return 0
+  xdotool windowfocus --sync "$1"
+  xdotool key Escape
+  wait_closed "$1"
+}
+
+# Saves window $1 as $2.png once its drawing has settled: two grabs in a row that are alike.
+shoot() {
+  local previous="" current
+  for _ in $(seq 20); do
+    sleep 0.2
+    import -window "$1" "$work/shot.png"
+    current="$(md5sum < "$work/shot.png")"
+    [ "$current" = "$previous" ] && break
+    previous="$current"
+  done
+  mv "$work/shot.png" "$out/$2.png"
+  echo "$out/$2.png"
+}
+
+(cd "$program" && exec ./veltool) >"$work/veltool.log" 2>&1 &
+veltool_pid=$!
+
+main="$(window_named Veltrane)"
+shoot "$main" main
+# The client area (533 by 438) lies below the menu bar; its buttons stand at left 440, 89 by 25.
+client_top=$(( $(height_of "$main") - 438 ))
+main_button() { click "$main" 484 $(( client_top + $1 + 12 )); }
+
+missing=()
+
+# Advanced, then its Cancel (no edit, so no question).
+main_button 312
+if advanced="$(window_named 'Advanced Printer Settings')"; then
+  shoot "$advanced" advanced
+  close_by "$advanced" 492 317 # Cancel
+else
+  missing+=(advanced)
+fi
+
+# Apply: the output-port window, then the failed send's message 22 and the communication problem.
+main_button 376
+port="$(window_named 'Communication Port')"
+shoot "$port" output-port
+click "$port" 53 208 # OK
+message="$(window_named Veltrane "$main")"
+shoot "$message" message-22
+click "$message" $(( $(width_of "$message") / 2 )) 68 # the one button, centred
+wait_closed "$message"
+problem="$(window_named 'Communication Port Problem')"
+shoot "$problem" communication-problem
+click "$problem" 342 $(( $(height_of "$problem") - 30 )) # OK, anchored to the bottom right
+wait_closed "$problem"
+
+# Reset asks message 105 (Yes, No); No keeps the settings.
+main_button 344
+message="$(window_named Veltrane "$main")"
+shoot "$message" message-105
+click "$message" $(( $(width_of "$message") / 2 + 12 + 37 )) 68 # No
+wait_closed "$message"
+
+# Help > About from the keyboard: the menu opens on its first entry; Up wraps round to About, the last.
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key Up Return
+about="$(window_named 'About Velt(ool|rane)')"
+shoot "$about" about
+click "$about" 199 126 # OK
+wait_closed "$about"
+
+# Exit; a question about changed settings would be message 124, answered Yes.
+main_button 408
+for _ in $(seq 50); do
+  kill -0 "$veltool_pid" 2>/dev/null || break
+  if message="$(xdotool search --onlyvisible --name '^Veltrane$' 2>/dev/null | grep -vx "$main" | head -n1)" \
+    && [ -n "$message" ]; then
+    click "$message" $(( $(width_of "$message") / 2 - 12 - 37 )) 68
+  fi
+  sleep 0.1
+done
+if kill -0 "$veltool_pid" 2>/dev/null; then
+  echo "veltool did not end on Exit" >&2
+  exit 1
+fi
+veltool_pid=""
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "no picture of: ${missing[*]}" >&2
+  exit 1
+fi
