@@ -36,7 +36,7 @@ ProgramWindows createProgramWindows()
 int runVeltool(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Veltrane"));
-    app.setApplicationDisplayName(QStringLiteral("Veltrane"));
+    // No display name: the platform would add it to every window's caption.
     look::useProgramLook(app);
     // The bare name until the main window's first showing gives the full path.
     setApplicationHelpFile(QLatin1String(HelpFileName));
