@@ -164,17 +164,46 @@ void TfrmDialogWin::keyPressEvent(QKeyEvent *event)
 namespace {
 QPointer<TfrmDialogWin> g_dialog;
 
+DialogTexts &storedDialogTexts()
+{
+    static DialogTexts texts;
+    return texts;
+}
+
+void giveTexts(TfrmDialogWin &dialog, const DialogTexts &texts)
+{
+    if (texts.caption)
+        dialog.setWindowTitle(*texts.caption);
+    dialog.OkCaption = texts.ok;
+    dialog.CancelCaption = texts.cancel;
+    dialog.YesCaption = texts.yes;
+    dialog.NoCaption = texts.no;
+}
+
 void deleteProgramDialog()
 {
     delete g_dialog.data();
 }
 } // namespace
 
+const DialogTexts &programDialogTexts()
+{
+    return storedDialogTexts();
+}
+
+void setProgramDialogTexts(const DialogTexts &texts)
+{
+    storedDialogTexts() = texts;
+    if (g_dialog)
+        giveTexts(*g_dialog, texts);
+}
+
 TfrmDialogWin &frmDialogWin()
 {
     if (!g_dialog) {
         g_dialog = new TfrmDialogWin;
         applyHelpDesign(g_dialog);
+        giveTexts(*g_dialog, storedDialogTexts());
         // Widgets must go before the application object does; post routines run first thing in
         // its destructor.
         static bool cleanupRegistered = false;

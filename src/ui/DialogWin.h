@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QKeyEvent;
 class QPushButton;
@@ -78,6 +79,20 @@ private:
 // messages can be due while the main window is still being built (no printer-type file found);
 // it lives until the application object goes.
 TfrmDialogWin &frmDialogWin();
+
+// The program-wide dialog's caption and button captions. They are kept here rather than in the
+// dialog, which need not exist when the interface texts are loaded: it takes them when it is made,
+// and at once when it exists already.
+struct DialogTexts {
+    // Until the interface texts give one: the application's name.
+    std::optional<QString> caption;
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
+    QString yes = QStringLiteral("Yes");
+    QString no = QStringLiteral("No");
+};
+const DialogTexts &programDialogTexts();
+void setProgramDialogTexts(const DialogTexts &texts);
 
 // Shows a message in the program-wide dialog; what the settings windows' MessDialog call.
 int MessDialog(int MessageNumber);

@@ -41,7 +41,7 @@ QHash<QString, QWidget *> governedControls(const QWidget *window, const std::vec
 
 } // namespace
 
-TIni::TIni(const ControlBindings &bindings, const TfrmMain &main)
+TIni::TIni(const ControlBindings &bindings, TfrmMain &main)
     : m_bindings(bindings), m_main(main),
       m_mainGoverned(governedControls(&main, rules::mainWindowDisplayRules())),
       m_advancedGoverned(governedControls(main.advancedWindow(), rules::advancedWindowDisplayRules()))

@@ -20,7 +20,7 @@ class TIni {
 public:
     // The main window gives the current printer type and its profile; the controls that the display
     // rules govern are looked up once, here.
-    TIni(const ControlBindings &bindings, const TfrmMain &main);
+    TIni(const ControlBindings &bindings, TfrmMain &main);
 
     // Keys 1-43 into the section, in their order, as one save of the file (FileWriteError).
     void WriteSettings(const QString &path, const QString &section) const;
@@ -56,6 +56,16 @@ public:
     // The selected output port as "Current"/"Port" of the current-state file (FileWriteError).
     void SaveCurrentPort() const;
 
+    // The interface texts from the text file, each from one reading of it, into the windows'
+    // controls and the main window's and message dialog's fields; a missing file, section or key
+    // gives the built-in default, a key present but empty an empty text.
+    // Captions of groups, labels, buttons and boxes, the settings-file filter, the dialog's buttons.
+    void LoadLabelTexts() const;
+    // The pop-up hints.
+    void LoadHintTexts() const;
+    // Menus, window captions (and BaseCaption), TestPrintText, the About text and the check list.
+    void LoadWindowTexts() const;
+
     const ControlBindings &bindings() const { return m_bindings; }
 
     static bool HasSettingsSection(const QString &path, const QString &section);
@@ -68,7 +78,7 @@ private:
     QComboBox *headList() const;
 
     const ControlBindings &m_bindings;
-    const TfrmMain &m_main;
+    TfrmMain &m_main;
     // Every control a display rule names, by name, in each window.
     QHash<QString, QWidget *> m_mainGoverned;
     QHash<QString, QWidget *> m_advancedGoverned;

@@ -25,10 +25,6 @@
 
 using namespace layout;
 
-namespace {
-const QString SettingsFileFilter = QStringLiteral("Configuration file (*.CFG)|*.CFG|Any file (*.*)|*.*");
-}
-
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_state(std::make_unique<State>())
 {
     setUpWindow(this, "frmMain", QStringLiteral("Veltrane"), false);
@@ -90,11 +86,28 @@ std::optional<QString> TfrmMain::takePendingOpenedFile()
 const QString &TfrmMain::HelpFilePath() const { return m_state->HelpFilePath; }
 const QString &TfrmMain::TestPrintText() const { return m_state->TestPrintText; }
 const QString &TfrmMain::BaseCaption() const { return m_state->BaseCaption; }
+void TfrmMain::setTestPrintText(const QString &text)
+{
+    m_state->TestPrintText = text;
+}
+void TfrmMain::setBaseCaption(const QString &caption)
+{
+    m_state->BaseCaption = caption;
+}
+
+void TfrmMain::setSettingsFileFilter(const QString &filter)
+{
+    m_state->settingsFileFilter = filter;
+    for (QFileDialog *dialog : {m_state->openDialog, m_state->saveDialog})
+        if (dialog)
+            setFileFilter(dialog, filter);
+}
 
 QFileDialog *TfrmMain::OpenDialog1()
 {
     if (!m_state->openDialog) {
-        m_state->openDialog = fileDialog(this, "OpenDialog1", false, SettingsFileFilter, QStringLiteral("CFG"));
+        m_state->openDialog =
+            fileDialog(this, "OpenDialog1", false, m_state->settingsFileFilter, QStringLiteral("CFG"));
         if (!m_state->dialogDirectory.isEmpty())
             m_state->openDialog->setDirectory(m_state->dialogDirectory);
     }
@@ -104,8 +117,8 @@ QFileDialog *TfrmMain::OpenDialog1()
 QFileDialog *TfrmMain::SaveDialog1()
 {
     if (!m_state->saveDialog) {
-        m_state->saveDialog =
-            fileDialog(this, "SaveDialog1", true, SettingsFileFilter, QStringLiteral("CFG"), QStringLiteral("Noname"));
+        m_state->saveDialog = fileDialog(this, "SaveDialog1", true, m_state->settingsFileFilter,
+                                         QStringLiteral("CFG"), QStringLiteral("Noname"));
         if (!m_state->dialogDirectory.isEmpty())
             m_state->saveDialog->setDirectory(m_state->dialogDirectory);
     }

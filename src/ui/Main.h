@@ -118,6 +118,9 @@ public:
     const QString &HelpFilePath() const;
     const QString &TestPrintText() const;
     const QString &BaseCaption() const;
+    // Set from the interface texts.
+    void setTestPrintText(const QString &text);
+    void setBaseCaption(const QString &caption);
 
     // Sending: Apply, the prints, and what a successful apply records.
     void btnApplyClick();
@@ -142,6 +145,9 @@ public:
     // The settings file dialogs, made when first needed rather than at start.
     QFileDialog *OpenDialog1();
     QFileDialog *SaveDialog1();
+    // Their file-type filter, "Description|pattern|..."; a dialog takes it when it is made, and at
+    // once when it exists already.
+    void setSettingsFileFilter(const QString &filter);
 
     // Controls, named as the window's own.
     QWidget *client = nullptr;

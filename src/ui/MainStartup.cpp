@@ -73,6 +73,9 @@ void TfrmMain::FormShow()
     Ini().LoadHeadList();
     Ini().ApplyDisplayRules();
     m_state->SettingsChanged = false;
+    Ini().LoadLabelTexts();
+    Ini().LoadHintTexts();
+    Ini().LoadWindowTexts();
     if (m_state->advanced)
         m_state->advanced->AdvancedChanged = false;
     m_state->dialogDirectory = fileDialogFolder();

@@ -2,6 +2,7 @@
 // The main window's program-wide state: private to the main window's own files.
 
 #include "storage/PrinterTypes.h"
+#include "storage/TextTables.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/Bindings.h"
@@ -42,8 +43,9 @@ struct TfrmMain::State {
     std::unique_ptr<ControlBindings> bindings;
     std::unique_ptr<TIni> ini;
 
-    // Where the settings file dialogs start, kept until they are first made.
+    // Where the settings file dialogs start and what files they offer, kept until they are first made.
     QString dialogDirectory;
+    QString settingsFileFilter = QLatin1String(DefaultSettingsFileFilter);
     QFileDialog *openDialog = nullptr;
     QFileDialog *saveDialog = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ShippedData.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
+#include "storage/TextTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -320,6 +321,38 @@ TEST(SampleDataTexts, KeepTheLeadingBlankOfTheCheckListLines)
         const QString line =
             texts.readString(QStringLiteral("Labels"), QStringLiteral("mmoProblem%1").arg(n), QString());
         EXPECT_TRUE(line.startsWith(QLatin1String(" - "))) << n << ": '" << line.toStdString() << "'";
+    }
+}
+
+// A key the program does not read is a text nobody sees, and usually a misspelt key whose control
+// then shows its built-in default; a key missing from the sample leaves nothing to translate.
+TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
+{
+    const ProfileFile texts(dataDir() + QStringLiteral("VLTText.ini"));
+    struct {
+        const char *section;
+        std::vector<std::span<const TextRow>> tables;
+        QStringList alsoRead;
+    } sections[] = {
+        {"Labels",
+         {labelTextRows(), windowTextRows()},
+         // The output-port window reads its advice from the same section.
+         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4"}},
+        {"Hints", {hintTextRows()}, {}},
+    };
+    for (const auto &s : sections) {
+        const QString section = QLatin1String(s.section);
+        QSet<QString> read;
+        for (const QString &key : s.alsoRead)
+            read.insert(key.toLower());
+        for (const auto &table : s.tables)
+            for (const TextRow &row : table)
+                read.insert(QString::fromUtf8(row.key).toLower());
+        for (const QString &key : std::as_const(read))
+            EXPECT_TRUE(texts.hasKey(section, key)) << s.section << ": " << key.toStdString();
+        for (const QString &key : texts.sectionKeys(section))
+            EXPECT_TRUE(read.contains(key.toLower()))
+                << s.section << ": " << key.toStdString() << " is read by nobody";
     }
 }
 

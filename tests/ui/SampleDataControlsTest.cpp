@@ -1,12 +1,17 @@
-// The shipped profiles against the controls their values are loaded into: every key of the
-// settings section must hold a value that its control, as the program builds it, accepts.
+// The shipped data against the controls it is loaded into: every key of a profile's settings
+// section must hold a value that its control, as the program builds it, accepts, and the shipped
+// texts must give no two controls of one window the same accelerator letter.
 
 #include "ProgramFixture.h"
 #include "ShippedData.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsKeys.h"
+#include "ui/About.h"
 #include "ui/Advanced.h"
+#include "ui/CommProb.h"
+#include "ui/DialogWin.h"
+#include "ui/HelpViewer.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
 #include "ui/Warning.h"
@@ -14,7 +19,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +84,59 @@ TEST(SampleDataControls, EveryKeyHoldsAValueItsControlAccepts)
             }
         }
     }
+}
+
+// A letter that two buttons of one window share presses neither: it only moves the focus between
+// them. Menu items count within their menu, the menu bar's headings with the main window.
+TEST(SampleDataControls, NoWindowHasTwoControlsWithOneAcceleratorLetter)
+{
+    ProgramFixture program;
+    program.writeProfile("A.VLT", "Alpha");
+    QFile shipped(QStringLiteral(VELTRANE_DATA_DIR "VLTText.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    program.dir.write("VLTText.ini", shipped.readAll());
+    program.createWindows();
+    program.showMain();
+
+    QMap<QString, QStringList> scopes;
+    for (QWidget *window : std::initializer_list<QWidget *>{program.main, program.advanced, program.warning,
+                                                            program.windows.about, program.windows.problem}) {
+        QStringList &captions = scopes[window->objectName()];
+        for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->window() == window)
+                captions << b->text();
+        for (const QGroupBox *g : window->findChildren<QGroupBox *>())
+            if (g->window() == window)
+                captions << g->title();
+        for (const QLabel *l : window->findChildren<QLabel *>())
+            if (l->window() == window && l->buddy())
+                captions << l->text();
+    }
+    for (const QAction *heading : program.main->menuBar()->actions()) {
+        scopes[QStringLiteral("frmMain")] << heading->text();
+        for (const QAction *item : heading->menu()->actions())
+            scopes[heading->menu()->objectName()] << item->text();
+    }
+    const DialogTexts dialog = programDialogTexts();
+    scopes[QStringLiteral("message with Yes and No")] = {dialog.yes, dialog.no};
+    scopes[QStringLiteral("message with OK and Cancel")] = {dialog.ok, dialog.cancel};
+    const HelpViewerTexts viewer = THelpViewer::texts();
+    scopes[QStringLiteral("frmHelp")] = {viewer.back, viewer.contents, viewer.close};
+
+    int letters = 0;
+    for (auto scope = scopes.cbegin(); scope != scopes.cend(); ++scope) {
+        QMap<QKeySequence, QString> taken;
+        for (const QString &caption : scope.value()) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (key.isEmpty())
+                continue;
+            ++letters;
+            EXPECT_FALSE(taken.contains(key)) << scope.key().toStdString() << ": \"" << caption.toStdString()
+                                              << "\" and \"" << taken.value(key).toStdString() << "\"";
+            taken.insert(key, caption);
+        }
+    }
+    EXPECT_GT(letters, 10) << "the shipped texts give accelerator letters";
 }
 
 } // namespace
