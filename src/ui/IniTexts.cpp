@@ -56,9 +56,10 @@ QWidget *captionedField(const QLabel *label)
     return nullptr;
 }
 
-// An autosized label, as captions are: it takes the room its new text needs, and one aligned to
-// the right keeps its right edge, so it stays against its field. Its accelerator letter takes the
-// user to that field; a label without one would show the "&" itself.
+// An autosized label, as captions are: it takes the room its new text needs. One that captions a
+// field to its right, or is aligned to the right, keeps its right edge, so a longer text grows away
+// from the field instead of running under it. Its accelerator letter takes the user to that field;
+// a label without one would show the "&" itself.
 void setLabelText(QLabel *label, const QString &text)
 {
     const int right = label->geometry().right();
@@ -66,7 +67,8 @@ void setLabelText(QLabel *label, const QString &text)
         label->setBuddy(captionedField(label));
     label->setText(text);
     label->adjustSize();
-    if (label->alignment() & Qt::AlignRight)
+    const bool beforeItsField = label->buddy() && label->buddy()->x() > right;
+    if (beforeItsField || (label->alignment() & Qt::AlignRight))
         label->move(right - label->width() + 1, label->y());
 }
 

@@ -336,8 +336,9 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
     } sections[] = {
         {"Labels",
          {labelTextRows(), windowTextRows()},
-         // The output-port window reads its advice from the same section.
-         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4"}},
+         // The output-port window reads its advice from the same section, and the problem window
+         // the reasons a port failed.
+         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonNotSerial"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {
