@@ -45,7 +45,7 @@ trap cleanup EXIT
 program="$work/program"
 mkdir "$program"
 cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
-cp "$root"/data/* "$program/"
+cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
 type="Veltrane VT-4 Industrial"
 {
   printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"
