@@ -112,6 +112,7 @@ private:
     void connectEvents();
 
     TfrmMain *m_main = nullptr;
+    bool m_shownBefore = false;
     rules::NominalResistance m_nominal;
 };
 

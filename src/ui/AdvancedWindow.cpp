@@ -8,6 +8,7 @@
 #include "ui/Main.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -20,6 +21,10 @@ void TfrmAdvanced::showEvent(QShowEvent *event)
 
 void TfrmAdvanced::FormShow()
 {
+    if (!m_shownBefore) {
+        btnCancel->setFocus();
+        m_shownBefore = true;
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
     m_main->OpenINI(m_main->storedSettingsOrProfile(), QStringLiteral("Advanced"));

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -61,6 +62,7 @@ void TfrmMain::FormShow()
     if (m_state->FirstShow) {
         OpenPrinterIni();
         m_state->FirstShow = false;
+        btnCalibrate->setFocus();
         problems = unreadableFiles({currentStatePath(), currentProfilePath(), TextCatalogue::path()});
         if (!problems.isEmpty())
             showErrorBox(problems.join(QStringLiteral("\n\n")));
