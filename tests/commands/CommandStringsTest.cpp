@@ -8,6 +8,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 // The values a fresh start gives when no file holds a key.
 MainSettingsSnapshot firstExample()
 {

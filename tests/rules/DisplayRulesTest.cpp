@@ -12,6 +12,8 @@ using rules::DisplayStates;
 
 namespace {
 
+using testcases::PrintTo;
+
 // Every control a state set leaves disabled, as "main:name" or "advanced:name", sorted.
 QStringList disabledControls(const DisplayStates &states)
 {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 QStringList list(std::initializer_list<const char *> entries)
 {
     QStringList out;

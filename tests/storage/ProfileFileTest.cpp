@@ -12,6 +12,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 struct ReadCase {
     const char *name;
     const char *file;

@@ -2,6 +2,7 @@
 // Closing a dialog each way a user can, and where a dialog stood while it was shown.
 
 #include <QRect>
+#include <ostream>
 
 class QDialog;
 class QPushButton;
@@ -12,6 +13,11 @@ struct WayOutCase {
     const char *name;
     WayOut how;
 };
+
+inline void PrintTo(const WayOutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 inline constexpr WayOutCase kWaysOut[] = {
     {"OK clicked", WayOut::OkClick}, {"Enter", WayOut::Enter},        {"keypad Enter", WayOut::KeypadEnter},

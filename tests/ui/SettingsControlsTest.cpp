@@ -23,6 +23,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 enum class Kind { List, OpenList, Int, Float, Check, Radio, Hidden };
 
 struct ControlCase {
