@@ -24,7 +24,8 @@ public:
             throw std::runtime_error("no temporary device tree");
         setDeviceRoot(m_dir.path());
     }
-    ~FakeDeviceTree() { setDeviceRoot(QString()); }
+    // Trees nest: a test's own tree stands in for the one every test runs on, and gives it back.
+    ~FakeDeviceTree() { setDeviceRoot(m_before); }
     FakeDeviceTree(const FakeDeviceTree &) = delete;
     FakeDeviceTree &operator=(const FakeDeviceTree &) = delete;
 
@@ -71,5 +72,6 @@ private:
             throw std::runtime_error("cannot make a device folder");
     }
 
+    QString m_before = deviceRoot();
     QTemporaryDir m_dir;
 };

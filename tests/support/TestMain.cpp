@@ -1,5 +1,6 @@
 // Test entry: a real application object (offscreen platform, set by CTest) around GoogleTest.
 
+#include "FakeDeviceTree.h"
 #include "ModalScript.h"
 #include "ui/Modal.h"
 #include "ui/ProgramLook.h"
@@ -22,6 +23,11 @@ int main(int argc, char **argv)
     look::useProgramLook(app);
     QLocale::setDefault(QLocale::c());
     setModalHandler(ModalScript::failUnexpectedWindows);
+    // No test sees the serial and parallel devices of the machine it runs on: every test starts
+    // from an empty device tree that only reaches the pseudo-terminals tests open and /dev/null.
+    FakeDeviceTree noMachineDevices;
+    noMachineDevices.link(QStringLiteral("/dev/pts"), QStringLiteral("/dev/pts"));
+    noMachineDevices.link(QStringLiteral("/dev/null"), QStringLiteral("/dev/null"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
