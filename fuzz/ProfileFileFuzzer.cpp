@@ -5,6 +5,7 @@
 // Input: the file's bytes, optionally followed by "\n#ops#" and a script of operations; without a
 // script a fixed set of writes runs, so plain INI files serve as seeds.
 
+#include "FuzzSupport.h"
 #include "ReferenceProfile.h"
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
@@ -25,12 +26,6 @@ namespace {
 
 QString g_folder;
 const QString kMissing = QStringLiteral("\x01<missing>");
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "\nCHECK FAILED: %s\n%s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
 
 // The detail is built only for a failure: building it for every check would be most of the work.
 #define CHECK(ok, what, ...)                                                                                 \
@@ -337,15 +332,7 @@ void runFixedWrites(Session &session)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // A memory file system where there is one: every run saves, and a disk would make that slow.
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    QByteArray folder = QFile::encodeName(base + QStringLiteral("/profile-fuzz-XXXXXX"));
-    if (!::mkdtemp(folder.data()))
-        fail("cannot make a temporary folder");
-    g_folder = QFile::decodeName(folder);
-    // A normal end removes the folder; after a crash it stays with the file that caused it.
-    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    g_folder = makeScratchFolder("profile-fuzz-");
     return 0;
 }
 

@@ -2,26 +2,18 @@
 // start-up do, write the values back as a save does, and read them again. Every group must give
 // one value per key, every value must be writable, and what is read back must be what was written.
 
+#include "FuzzSupport.h"
 #include "ReferenceProfile.h"
 #include "storage/ControlValues.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 
-#include <QDir>
 #include <QFile>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 QString g_folder;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "\nCHECK FAILED: %s\n%s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
 
 // What reading a written value gives: blanks trimmed, one pair of matching quotes removed.
 QString asRead(const QString &value)
@@ -50,12 +42,7 @@ ControlValues readAll(const ProfileFile &file, const QString &section)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    QByteArray folder = QFile::encodeName(base + QStringLiteral("/settings-fuzz-XXXXXX"));
-    if (!::mkdtemp(folder.data()))
-        fail("cannot make a temporary folder");
-    g_folder = QFile::decodeName(folder);
-    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    g_folder = makeScratchFolder("settings-fuzz-");
     return 0;
 }
 

@@ -4,18 +4,7 @@
 # the Debian packages this needs (desktop-file-utils, dpkg-dev, file) if they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-
-need=()
-for p in desktop-file-utils dpkg-dev file; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${need[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+scripts/setup.sh desktop-file-utils dpkg-dev file
 
 desktop-file-validate data/veltrane.desktop
 

@@ -13,16 +13,7 @@ out="${1:-build/screenshots}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-need=()
-for p in xvfb xdotool imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-scripts/setup.sh # the windows' font comes with the build's packages
+scripts/setup.sh xvfb xdotool imagemagick # the windows' font comes with the build's packages
 build_dir="${BUILD_DIR:-build}"
 if [ -z "${VELTOOL:-}" ]; then
   cmake -S . -B "$build_dir" >/dev/null

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Veltrane need, if missing.
+# Installs the Debian packages that building, running and testing Veltrane need, if missing, and
+# any further packages named as arguments (the other scripts' own tools).
+#   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation "$@")
 
 missing=()
 for p in "${packages[@]}"; do

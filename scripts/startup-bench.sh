@@ -10,16 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
 
-need=()
-for p in xvfb libx11-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-scripts/setup.sh
+scripts/setup.sh xvfb libx11-dev
 build_dir="${BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -DVELTRANE_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target veltool bare_window startup_probe >/dev/null
