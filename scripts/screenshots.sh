@@ -117,6 +117,9 @@ shoot() {
 veltool_pid=$!
 
 main="$(window_named Veltrane)"
+# Without a window manager nothing gives the window the keyboard, and an inactive window draws no
+# focus: give it the keyboard so the picture shows where the focus starts.
+xdotool windowfocus --sync "$main"
 shoot "$main" main
 # The client area (533 by 438) lies below the menu bar; its buttons stand at left 440, 89 by 25.
 client_top=$(( $(height_of "$main") - 438 ))
