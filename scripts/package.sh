@@ -9,7 +9,7 @@ scripts/setup.sh desktop-file-utils dpkg-dev file
 desktop-file-validate data/veltrane.desktop
 
 build_dir="${BUILD_DIR:-build-package}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BENCHMARKS=OFF -DVELTRANE_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target veltool
 (cd "$build_dir" && cpack -G DEB)
 
