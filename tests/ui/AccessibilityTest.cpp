@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -344,6 +345,31 @@ TEST_F(SpoolField, ItsTextIsReadAndEditedAsInALineEdit)
     EXPECT_FALSE(spin()->state().editable);
     editable->insertText(2, QStringLiteral("0"));
     EXPECT_EQ(field.text(), QStringLiteral("30"));
+}
+
+TEST(SpinFieldStepFromAReader, TakesTheFocusAsAPressOnItsArrowsDoes)
+{
+    // So the field that is left runs its exit check, and this one's runs when it is left in turn.
+    QWidget window;
+    auto *left = new TSpinFloatEdit(&window);
+    auto *stepped = new TSpinFloatEdit(&window);
+    stepped->move(0, 40);
+    stepped->setMaxValue(10);
+    int exits = 0;
+    QObject::connect(left, &TSpinFloatEdit::OnExit, [&] { ++exits; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    left->setFocus();
+    ASSERT_TRUE(left->hasFocus());
+
+    accessible(stepped)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_TRUE(stepped->hasFocus());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(stepped->text(), QStringLiteral("1"));
+    accessible(left)->valueInterface()->setCurrentValue(0.5);
+    EXPECT_TRUE(left->hasFocus());
+    EXPECT_EQ(left->text(), QStringLiteral("0.5"));
 }
 
 // ---------------------------------------------------------------------------------------------
