@@ -1,7 +1,9 @@
 #include "ui/About.h"
 
 #include "storage/ProgramDir.h"
+#include "ui/Accessibility.h"
 #include "ui/Layout.h"
+#include "ui/ProgramLook.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -15,7 +17,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     layout::setUpWindow(this, "frmAbout", defaults.caption, true);
     setFixedSize(ClientWidth, ClientHeight);
 
-    mmoAbout = new QTextEdit(this);
+    // Read with the window, as a screen reader reads a caption.
+    mmoAbout = new TReadingText(this);
     mmoAbout->setObjectName(QStringLiteral("mmoAbout"));
     mmoAbout->setGeometry(16, 11, 221, 94);
     mmoAbout->setReadOnly(true);
@@ -26,10 +29,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     mmoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoAbout->document()->setDocumentMargin(0);
-    QPalette palette = mmoAbout->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    palette.setColor(QPalette::Text, Qt::black);
-    mmoAbout->setPalette(palette);
+    // The window's text colour rather than black, which a dark desktop's face would swallow.
+    look::showOnWindowColours(mmoAbout);
 
     btnOk = layout::button(this, "btnOk", defaults.ok, 162, 114, 75, 25);
     btnOk->setDefault(true);

@@ -1,5 +1,6 @@
 #include "ui/Advanced.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/SpinF.h"
 
@@ -17,6 +18,7 @@ TfrmAdvanced::TfrmAdvanced(QWidget *parent) : QDialog(parent)
     setUpWindow(this, "frmAdvanced", QStringLiteral("Advanced Printer Settings"), true);
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
+    accessibility::nameAlikeControls(this);
 }
 
 void TfrmAdvanced::createControls()

@@ -1,6 +1,8 @@
 #include "ui/CommProb.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Layout.h"
+#include "ui/ProgramLook.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,6 +26,7 @@ constexpr int MaxGrowth = 240;
 
 TfrmCommProb::TfrmCommProb(QWidget *parent) : QDialog(parent)
 {
+    accessibility::useProgramInterfaces();
     const CommProbTexts defaults;
     layout::setUpWindow(this, "frmCommProb", defaults.caption, true);
     setFixedSize(ClientWidth, ClientHeight);
@@ -33,7 +36,7 @@ TfrmCommProb::TfrmCommProb(QWidget *parent) : QDialog(parent)
     // The list is only to be read: nothing in the frame takes the focus, the mouse or the wheel.
     GroupBox1->setEnabled(false);
 
-    mmoProblem = new QTextEdit(GroupBox1);
+    mmoProblem = new TReadingText(GroupBox1);
     mmoProblem->setObjectName(QStringLiteral("mmoProblem"));
     mmoProblem->setGeometry(kList);
     mmoProblem->setReadOnly(true);
@@ -43,12 +46,7 @@ TfrmCommProb::TfrmCommProb(QWidget *parent) : QDialog(parent)
     mmoProblem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoProblem->document()->setDocumentMargin(0);
     // Disabled only to keep the user out; the list must still read as plain text, not greyed out.
-    QPalette palette = mmoProblem->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, palette.color(QPalette::Active, QPalette::Window));
-        palette.setColor(group, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-    }
-    mmoProblem->setPalette(palette);
+    look::showOnWindowColours(mmoProblem);
 
     // Over the frame's corner but not inside it, so it stays usable.
     btnOk = layout::button(this, "btnOk", defaults.ok, kOk.x(), kOk.y(), kOk.width(), kOk.height());
@@ -121,4 +119,5 @@ void TfrmCommProb::showEvent(QShowEvent *event)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
     btnOk->setFocus();
+    accessibility::alertShown(this);
 }

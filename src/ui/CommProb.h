@@ -25,6 +25,8 @@ struct CommProbTexts {
 
 class TfrmCommProb : public QDialog {
     Q_OBJECT
+    // A screen reader announces it as an alert and reads the check list and the reason with it.
+    Q_CLASSINFO("accessibleRole", "alert")
 public:
     explicit TfrmCommProb(QWidget *parent = nullptr);
 

@@ -1,9 +1,11 @@
 #include "ui/DialogWin.h"
 
 #include "storage/TextCatalogue.h"
+#include "ui/Accessibility.h"
 #include "ui/Help.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
+#include "ui/ProgramLook.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -39,6 +42,7 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    accessibility::useProgramInterfaces();
     setObjectName(QStringLiteral("frmDialogWin"));
     layout::useLayoutFont(this);
     // Until the interface texts give it the main window's caption (only a message during start-up
@@ -58,7 +62,7 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
                              DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     connect(RightButton, &QPushButton::clicked, this, [this] { done(RightResult); });
 
-    Memo1 = new QTextEdit(this);
+    Memo1 = new TReadingText(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(DialogLayout::MemoLeft, DialogLayout::MemoTop, DialogLayout::DesignMemoWidth,
                        DialogLayout::MemoHeight);
@@ -73,9 +77,7 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The document's own margin would take a fifth of the 40 pixels and leave room for two lines.
     Memo1->document()->setDocumentMargin(0);
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    Memo1->setPalette(palette);
+    look::showOnWindowColours(Memo1);
 
     setTabOrder(LeftButton, RightButton);
     setFixedSize(DialogLayout::DesignClientWidth, DialogLayout::ClientHeight);
@@ -83,6 +85,10 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
 
 int TfrmDialogWin::ShowDialog(int MessageNumber)
 {
+    // Before the layout: a new owner makes the window anew, and its frame is measured for centring.
+    if (QWidget *owner = owningWindow(this); owner != parentWidget())
+        setParent(owner, windowFlags());
+
     const QString text = GetMessageText(MessageNumber);
     const DialogLayout layout = DialogLayout::forMessage(MessageNumber, int(text.size()));
     applyLayout(layout);
@@ -137,6 +143,13 @@ void TfrmDialogWin::centreOnScreen()
     if (!screen)
         return;
     move(layout::centreDroppingRemainder(screen->geometry(), layout::outerSize(this)));
+}
+
+void TfrmDialogWin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        accessibility::alertShown(this);
 }
 
 void TfrmDialogWin::keyPressEvent(QKeyEvent *event)

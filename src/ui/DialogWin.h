@@ -48,6 +48,8 @@ struct DialogLayout {
 
 class TfrmDialogWin : public QDialog {
     Q_OBJECT
+    // A screen reader announces each message as an alert and reads its text with it.
+    Q_CLASSINFO("accessibleRole", "alert")
 public:
     // What ShowDialog returns: the left button (OK or Yes), or anything else (right button, close).
     enum Result { LeftResult = 1, RightResult = 2 };
@@ -64,11 +66,13 @@ public:
     QString YesCaption = QStringLiteral("Yes");
     QString NoCaption = QStringLiteral("No");
 
-    // Lays the window out for the message, shows it modally, and returns LeftResult or RightResult.
+    // Lays the window out for the message, shows it modally over the window that asks (see
+    // owningWindow), and returns LeftResult or RightResult.
     int ShowDialog(int MessageNumber);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyLayout(const DialogLayout &layout);
@@ -76,8 +80,9 @@ private:
 };
 
 // The program-wide dialog. It is made on first use rather than with the other windows, because
-// messages can be due while the main window is still being built (no printer-type file found);
-// it lives until the application object goes.
+// messages can be due while the main window is still being built (no printer-type file found).
+// Each message makes it a child of the window that asks; it lives until that window goes, or at
+// the latest until the application object does, and is made anew when next needed.
 TfrmDialogWin &frmDialogWin();
 
 // The program-wide dialog's caption and button captions. They are kept here rather than in the

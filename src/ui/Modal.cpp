@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace {
@@ -29,10 +30,22 @@ int showModal(QDialog &dialog)
     return dialog.result();
 }
 
+QWidget *owningWindow(const QWidget *dialog)
+{
+    // The modal stack, not the active window: the desktop may have given the keyboard to another
+    // program meanwhile, and the offscreen platform activates nothing after a modal window closes.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog)
+        return modal;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(window) && window != dialog && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 void showErrorBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    owningWindow());
     box.setObjectName(QStringLiteral("errorBox"));
     showModal(box);
 }

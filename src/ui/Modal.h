@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 // Shows the dialog modally and returns its result code (QDialog::result()).
 int showModal(QDialog &dialog);
@@ -14,5 +15,12 @@ int showModal(QDialog &dialog);
 using ModalHandler = std::function<void(QDialog &)>;
 void setModalHandler(ModalHandler handler);
 
-// The program's error box for failures that end an action (conversion and file errors).
+// The window a dialog about to be shown belongs to, so that it stands over that window (transient
+// for it on X11, its parent toplevel on Wayland): the window that asks. Every window of the program
+// but the main one is modal, so that is the topmost modal window shown, or else the main window
+// while it is shown. Never the dialog itself; none while neither is there.
+QWidget *owningWindow(const QWidget *dialog = nullptr);
+
+// The program's error box for failures that end an action (conversion and file errors), over the
+// window that asks.
 void showErrorBox(const QString &message);

@@ -1,9 +1,11 @@
 #pragma once
-// The font and widget style the windows' pixel layout was made for, the same on every machine.
+// The font and widget style the windows' pixel layout was made for, the same on every machine, in
+// the desktop's colours.
 
 class QApplication;
 class QFont;
 class QStyle;
+class QWidget;
 
 namespace look {
 
@@ -20,8 +22,14 @@ QFont windowFont();
 // plain 3-D controls the layout's sizes were made for. The caller owns it.
 QStyle *createWindowStyle();
 
-// Gives the application the windows' style, that style's own palette and the windows' font, so
-// nothing comes from the desktop's theme. Call it before the first window is made.
+// Gives the application the windows' style and font, so that sizes and shapes do not follow the
+// desktop's theme; its colours do: the palette stays the desktop's (the platform theme's), so a
+// dark or high-contrast desktop carries over. Call it before the first window is made.
 void useProgramLook(QApplication &app);
+
+// A text area that sits on the window's face, as a caption does: its background is the window's
+// and its text the window's text colour, whether it is enabled or not, and again whenever the
+// desktop's palette changes.
+void showOnWindowColours(QWidget *text);
 
 } // namespace look

@@ -1,6 +1,7 @@
 #include "ui/SpinF.h"
 
 #include "storage/Numbers.h"
+#include "ui/Accessibility.h"
 #include "ui/Beep.h"
 #include "ui/Guard.h"
 #include "ui/SingleLineText.h"
@@ -222,7 +223,8 @@ void TTimerSpeedButton::paintEvent(QPaintEvent *)
     const int shift = sunken ? 1 : 0;
     const int left = (area.width() - glyphWidth) / 2 + shift;
     const int top = (area.height() - glyphHeight) / 2 + shift;
-    const QColor ink = isEnabled() ? QColor(Qt::black) : pal.color(QPalette::Disabled, QPalette::WindowText);
+    // The button's own text colour, so the triangle stands out on a dark or high-contrast face too.
+    const QColor ink = isEnabled() ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Disabled, QPalette::WindowText);
     for (int row = 0; row < glyphHeight; ++row) {
         const int widthFromPoint = 2 * row + 1;
         const int rowWidth = m_glyph == Glyph::Up ? widthFromPoint : glyphWidth + 1 - widthFromPoint;
@@ -245,6 +247,10 @@ TSpinFloatButton::TSpinFloatButton(QWidget *parent)
       m_down(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Down, this))
 {
     setFocusPolicy(Qt::NoFocus);
+    // Out of a screen reader's way (the field is a spin box with increase and decrease actions),
+    // but should one come across a half, it is named.
+    m_up->setAccessibleName(QStringLiteral("up"));
+    m_down->setAccessibleName(QStringLiteral("down"));
     for (TTimerSpeedButton *half : {m_up, m_down}) {
         half->setButtonOptions(TTimerSpeedButton::AutoRepeat);
         half->installEventFilter(this);
@@ -299,6 +305,7 @@ bool TSpinFloatButton::eventFilter(QObject *watched, QEvent *event)
 
 TSpinFloatEdit::TSpinFloatEdit(QWidget *parent) : QLineEdit(parent), m_button(new TSpinFloatButton(this))
 {
+    accessibility::useProgramInterfaces();
     setText(QStringLiteral("0"));
     setValidator(new SingleLineText(this));
     m_button->setFocusControl(this);
@@ -306,6 +313,7 @@ TSpinFloatEdit::TSpinFloatEdit(QWidget *parent) : QLineEdit(parent), m_button(ne
     m_button->setCursor(Qt::ArrowCursor);
     connect(m_button, &TSpinFloatButton::OnUpClick, this, [this] { StepUp(); });
     connect(m_button, &TSpinFloatButton::OnDownClick, this, [this] { StepDown(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { accessibility::valueChanged(this); });
     layoutButton();
 }
 
@@ -363,6 +371,38 @@ void TSpinFloatEdit::StepDown()
         return;
     }
     setValue(Value() - m_increment);
+}
+
+bool TSpinFloatEdit::focusAsArrows()
+{
+    if (!isEnabled())
+        return false;
+    // Moving the focus runs the previous field's exit check, which may close this window.
+    QPointer<TSpinFloatEdit> self(this);
+    if (takesFocusOnPress(this))
+        setFocus(Qt::OtherFocusReason);
+    return self && isEnabled();
+}
+
+void TSpinFloatEdit::stepAsArrow(TSpinFloatButton::Half half)
+{
+    if (!focusAsArrows())
+        return;
+    if (half == TSpinFloatButton::Half::Up)
+        StepUp();
+    else
+        StepDown();
+}
+
+void TSpinFloatEdit::setValueAsArrows(double value)
+{
+    if (!focusAsArrows())
+        return;
+    if (isReadOnly()) {
+        alertBeep();
+        return;
+    }
+    setValue(value);
 }
 
 bool TSpinFloatEdit::editingAllowed() const

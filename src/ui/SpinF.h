@@ -111,6 +111,12 @@ public:
 
     TSpinFloatButton *Button() const { return m_button; }
 
+    // What the arrows do, for a caller without a mouse (a screen reader): the field takes the
+    // focus as a press on an arrow gives it, then steps, or takes the value clamped as a step is.
+    // A disabled field does nothing; a read-only one sounds the alert, as its arrows do.
+    void stepAsArrow(TSpinFloatButton::Half half);
+    void setValueAsArrows(double value);
+
     // The least height for the control's font; smaller heights are raised to it.
     int leastHeight() const;
 
@@ -133,6 +139,7 @@ protected:
 
 private:
     void layoutButton();
+    bool focusAsArrows();
     void enter();
     static void enterFocusedEdit();
     bool editingAllowed() const;

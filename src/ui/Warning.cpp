@@ -4,6 +4,7 @@
 #include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/TextCatalogue.h"
+#include "ui/Accessibility.h"
 #include "ui/Guard.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
@@ -124,7 +125,7 @@ void TfrmWarning::createControls()
     frmMemo->setFrameShape(QFrame::Box);
     frmMemo->setFrameShadow(QFrame::Sunken);
     frmMemo->setGeometry(8, 8, 326, 112);
-    mmoWarning = new QPlainTextEdit(frmMemo);
+    mmoWarning = new TReadingPlainText(frmMemo); // read to a screen reader as the window opens
     mmoWarning->setObjectName(QStringLiteral("mmoWarning"));
     mmoWarning->setReadOnly(true);
     mmoWarning->setFrameShape(QFrame::NoFrame);

@@ -19,12 +19,15 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,24 +120,116 @@ protected:
     std::vector<QWidget *> windows;
 };
 
-TEST(ProgramLook, WinsOverWhateverTheDesktopSet)
+// A dark desktop's colours: text colours differ between the window's face and fields, so a text
+// that takes the wrong one shows.
+QPalette darkPalette()
 {
+    // window text, button, light, dark, mid, text, bright text, base, window
+    QPalette dark(QColor(0xee, 0xee, 0xee), QColor(0x35, 0x35, 0x35), QColor(0x50, 0x50, 0x50),
+                  QColor(0x20, 0x20, 0x20), QColor(0x2a, 0x2a, 0x2a), QColor(0xf0, 0xf0, 0xe0), Qt::white,
+                  QColor(0x1e, 0x1e, 0x1e), QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::ButtonText, QColor(0xff, 0xff, 0xf0));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    return dark;
+}
+
+QPalette highContrastPalette()
+{
+    QPalette contrast(Qt::yellow, Qt::black, Qt::white, Qt::white, Qt::white, Qt::yellow, Qt::white, Qt::black,
+                      Qt::black);
+    contrast.setColor(QPalette::ButtonText, Qt::yellow);
+    return contrast;
+}
+
+// What a test changes of the application's look is undone after it: the platform theme's palette
+// (an empty palette gives it back) and the program's look.
+struct DesktopGuard {
+    DesktopGuard() = default;
+    DesktopGuard(const DesktopGuard &) = delete;
+    DesktopGuard &operator=(const DesktopGuard &) = delete;
+    ~DesktopGuard()
+    {
+        QApplication::setPalette(QPalette());
+        look::useProgramLook(*qApp);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+// As the desktop changes its colours while the program runs; Qt hands the change to the widgets
+// through the event queue.
+void desktopChangesTo(const QPalette &palette)
+{
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST(ProgramLook, SetsItsStyleAndFontOverTheDesktopsButKeepsTheDesktopsColours)
+{
+    DesktopGuard guard;
     // As a desktop theme might leave the application before the program sets its look.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont desktopFont(QStringLiteral("DejaVu Sans"));
     desktopFont.setPixelSize(14);
     QApplication::setFont(desktopFont);
-    QApplication::setPalette(QPalette(Qt::darkBlue));
+    const QPalette desktop = darkPalette();
+    QApplication::setPalette(desktop);
 
     look::useProgramLook(*qApp);
 
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("windows"));
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
-              QApplication::style()->standardPalette().color(QPalette::Window));
     const QFont font = QApplication::font();
     EXPECT_EQ(QFontInfo(font).family(), QLatin1String(look::WindowFontFamily))
         << "the font package is missing: scripts/setup.sh installs it";
     EXPECT_EQ(font.pixelSize(), 11);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                     QPalette::Button, QPalette::ButtonText})
+        EXPECT_EQ(QApplication::palette().color(role), desktop.color(role)) << role;
+}
+
+TEST(ProgramLook, SetsNoPaletteOfItsOwn)
+{
+    // The test program has set its look as the program does: the colours are the platform
+    // theme's, which a desktop's dark or high-contrast theme changes.
+    EXPECT_FALSE(QApplication::testAttribute(Qt::AA_SetPalette));
+}
+
+// The texts that sit on a window's face: the message, the check list and the About text.
+TEST(ProgramLook, TextsOnAWindowsFaceTakeItsColoursAndFollowTheDesktop)
+{
+    DesktopGuard guard;
+    desktopChangesTo(darkPalette());
+    TfrmDialogWin dialog;
+    TfrmCommProb problem;
+    TfrmAbout about;
+    const std::vector<QWidget *> texts{dialog.Memo1, problem.mmoProblem, about.mmoAbout};
+
+    for (const QPalette &desktop : {darkPalette(), highContrastPalette()}) {
+        desktopChangesTo(desktop);
+        for (QWidget *text : texts) {
+            SCOPED_TRACE(nameOf(text));
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                EXPECT_EQ(text->palette().color(group, QPalette::Base), desktop.color(QPalette::Window));
+                EXPECT_EQ(text->palette().color(group, QPalette::Text), desktop.color(QPalette::WindowText));
+            }
+        }
+    }
+}
+
+TEST(ProgramLook, SpinArrowsDrawTheirTriangleInTheButtonTextColour)
+{
+    DesktopGuard guard;
+    const QPalette dark = darkPalette();
+    desktopChangesTo(dark);
+    TSpinFloatEdit field;
+    field.resize(65, 22);
+    for (TTimerSpeedButton *half : {field.Button()->upButton(), field.Button()->downButton()}) {
+        const QImage drawn = half->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                inked += drawn.pixelColor(x, y) == dark.color(QPalette::ButtonText);
+        EXPECT_EQ(inked, 1 + 3 + 5 + 7) << "the triangle's rows, on a dark face";
+    }
 }
 
 TEST_F(ProgramWindowsLook, EveryWindowAndControlIsDrawnInTheLayoutFont)

@@ -12,6 +12,10 @@
 
 inline ::testing::AssertionResult activate(QWidget *window)
 {
+    // Windows that the modal handler showed and closed without the event loop turning have their
+    // activation still queued; a message dialog closing hands the keyboard back to its owner. Let
+    // that settle first, so that it cannot take the keyboard from this window afterwards.
+    QCoreApplication::processEvents();
     window->show();
     window->activateWindow();
     // Not qWaitForWindowActive: a dialog counts as active already while its parent window is.

@@ -1,0 +1,385 @@
+#include "ui/Accessibility.h"
+
+#include "ui/SpinF.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QMetaClassInfo>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString plainTextOf(const QWidget *widget)
+{
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return text->toPlainText();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return text->toPlainText();
+    return {};
+}
+
+bool isReadingText(const QObject *object)
+{
+    return qobject_cast<const TReadingText *>(object) || qobject_cast<const TReadingPlainText *>(object);
+}
+
+// The lines a reader speaks: the layout's spacing lines (a single blank) carry nothing to say.
+QString spokenText(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool declaresAlert(const QMetaObject *meta)
+{
+    const int index = meta->indexOfClassInfo(accessibility::RoleClassInfo);
+    return index >= 0 && qstrcmp(meta->classInfo(index).value(), accessibility::AlertRole) == 0;
+}
+
+// Interfaces that stand for their widget alone: what lies inside is part of what they say.
+class LeafInterface : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+};
+
+// A text that is only there to be read: a label to a screen reader, named by what it says.
+class ReadingTextInterface : public LeafInterface {
+public:
+    explicit ReadingTextInterface(QWidget *widget) : LeafInterface(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return spokenText(plainTextOf(widget()));
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // A frame around it may be disabled to keep the mouse out; the text is shown, and read,
+        // as plain text all the same.
+        s.disabled = false;
+        s.readOnly = true;
+        return s;
+    }
+};
+
+// A window that alerts: its reading text is its description, so it is spoken with the window.
+class AlertInterface : public QAccessibleWidget {
+public:
+    explicit AlertInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return accessibility::readingTextOf(widget());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A spin edit as a spin box: its value and limits, the arrows as increase and decrease actions,
+// and its text to read and edit as in any line edit.
+class SpinBoxInterface : public LeafInterface,
+                         public QAccessibleValueInterface,
+                         public QAccessibleTextInterface,
+                         public QAccessibleEditableTextInterface {
+public:
+    explicit SpinBoxInterface(TSpinFloatEdit *field) : LeafInterface(field, QAccessible::SpinBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface *>(this);
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface *>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        default:
+            return QAccessibleWidget::interface_cast(type);
+        }
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = field()->isReadOnly();
+        s.editable = field()->EditorEnabled() && !field()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    // Actions: the arrows.
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (field()->isEnabled() && !field()->isReadOnly())
+            names << increaseAction() << decreaseAction();
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == increaseAction())
+            field()->stepAsArrow(TSpinFloatButton::Half::Up);
+        else if (name == decreaseAction())
+            field()->stepAsArrow(TSpinFloatButton::Half::Down);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == increaseAction())
+            return {QKeySequence(Qt::Key_Up).toString(QKeySequence::NativeText)};
+        if (name == decreaseAction())
+            return {QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+    // Value.
+    QVariant currentValue() const override { return field()->Value(); }
+
+    void setCurrentValue(const QVariant &value) override
+    {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok)
+            field()->setValueAsArrows(number);
+    }
+
+    // Equal limits mean no limit at all.
+    QVariant minimumValue() const override
+    {
+        return limited() ? field()->MinValue() : std::numeric_limits<double>::lowest();
+    }
+    QVariant maximumValue() const override
+    {
+        return limited() ? field()->MaxValue() : std::numeric_limits<double>::max();
+    }
+    QVariant minimumStepSize() const override { return field()->Increment(); }
+
+    // Text.
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && field()->hasSelectedText()) {
+            *startOffset = int(field()->selectionStart());
+            *endOffset = *startOffset + int(field()->selectionLength());
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex != 0)
+            return;
+        startOffset = bounded(startOffset);
+        endOffset = bounded(endOffset);
+        field()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(bounded(position)); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        startOffset = bounded(startOffset);
+        endOffset = bounded(endOffset);
+        return endOffset > startOffset ? field()->text().mid(startOffset, endOffset - startOffset) : QString();
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = field()->text();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        // Measured from the caret, which is where the field has scrolled its text to.
+        const QFontMetrics metrics = field()->fontMetrics();
+        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(field()->cursorPosition()));
+        const QRect local(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
+        return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = field()->mapFromGlobal(point);
+        return field()->rect().contains(local) ? field()->cursorPositionAt(local) : -1;
+    }
+
+    // The fields are made wide enough for every value they hold (their text never scrolls out
+    // of sight), so there is nothing to bring into view.
+    void scrollToSubstring(int, int) override {}
+
+    // One run without attributes: the field shows its text in one font and colour.
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Editable text: as a paste, so only where the user may paste.
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        TSpinFloatEdit *f = field();
+        if (!f->EditorEnabled() || f->isReadOnly())
+            return;
+        startOffset = bounded(startOffset);
+        endOffset = bounded(endOffset);
+        if (endOffset > startOffset)
+            f->setSelection(startOffset, endOffset - startOffset);
+        else
+            f->setCursorPosition(startOffset);
+        f->insert(text);
+    }
+
+private:
+    TSpinFloatEdit *field() const { return static_cast<TSpinFloatEdit *>(widget()); }
+    bool limited() const { return field()->MinValue() != field()->MaxValue(); }
+    int bounded(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
+
+QAccessibleInterface *programInterface(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // Qt asks with each class name of the object in turn, the most derived first.
+    if (className == QLatin1String(TSpinFloatEdit::staticMetaObject.className()))
+        return new SpinBoxInterface(static_cast<TSpinFloatEdit *>(widget));
+    if (className == QLatin1String(TReadingText::staticMetaObject.className()) ||
+        className == QLatin1String(TReadingPlainText::staticMetaObject.className()))
+        return new ReadingTextInterface(widget);
+    const QMetaObject *meta = widget->metaObject();
+    if (widget->isWindow() && className == QLatin1String(meta->className()) && declaresAlert(meta))
+        return new AlertInterface(widget);
+    return nullptr;
+}
+
+struct AlikeName {
+    const char *window;
+    const char *control;
+    const char *name;
+};
+
+// Both are captioned "Apply": one sends the print head group, the other the whole window.
+constexpr AlikeName kAlikeNames[] = {
+    {"frmAdvanced", "btnApplyHead", "Apply head"},
+    {"frmAdvanced", "btnApply", "Apply all"},
+};
+
+void announce(QObject *object, QAccessible::Event event)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent update(object, event);
+    QAccessible::updateAccessibility(&update);
+}
+
+// A reading text's text is its name, and its alert window's description.
+void announceTextChange(QWidget *text)
+{
+    if (!QAccessible::isActive())
+        return;
+    announce(text, QAccessible::NameChanged);
+    if (QWidget *window = text->window(); window && declaresAlert(window->metaObject()))
+        announce(window, QAccessible::DescriptionChanged);
+}
+
+} // namespace
+
+namespace accessibility {
+
+void useProgramInterfaces()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    QAccessible::installFactory(programInterface);
+    installed = true;
+}
+
+void alertShown(QWidget *window)
+{
+    announce(window, QAccessible::Alert);
+}
+
+void valueChanged(TSpinFloatEdit *field)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent update(field, field->Value());
+    QAccessible::updateAccessibility(&update);
+}
+
+void nameAlikeControls(QWidget *window)
+{
+    QStringList missing;
+    for (const AlikeName &entry : kAlikeNames) {
+        if (window->objectName() != QLatin1String(entry.window))
+            continue;
+        if (auto *control = window->findChild<QWidget *>(QLatin1String(entry.control)))
+            control->setAccessibleName(QLatin1String(entry.name));
+        else
+            missing << QLatin1String(entry.control);
+    }
+    if (!missing.isEmpty())
+        qFatal("The accessible names name controls that %s lacks: %s", qPrintable(window->objectName()),
+               qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+QString readingTextOf(const QWidget *window)
+{
+    QStringList texts;
+    for (const QWidget *child : window->findChildren<QWidget *>())
+        if (isReadingText(child) && child->window() == window)
+            texts << spokenText(plainTextOf(child));
+    texts.removeAll(QString());
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace accessibility
+
+TReadingText::TReadingText(QWidget *parent) : QTextEdit(parent)
+{
+    accessibility::useProgramInterfaces();
+    connect(this, &QTextEdit::textChanged, this, [this] { announceTextChange(this); });
+}
+
+TReadingPlainText::TReadingPlainText(QWidget *parent) : QPlainTextEdit(parent)
+{
+    accessibility::useProgramInterfaces();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { announceTextChange(this); });
+}
