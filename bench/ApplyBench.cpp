@@ -1,8 +1,12 @@
 // The main window's apply as the sequence runs it, from the output choice to the port closed: the
 // main command string built from the first worked example, sent with the restart to a serial port
-// (a pseudo-terminal, so no line time is spent).
+// (a pseudo-terminal, so no line time is spent). Once on a quiet machine, and once while helper
+// processes hold about 100,000 descriptors, which the search for a program holding the port may
+// have to look through: helpers of the benchmark's own user, who could have opened the port, and of
+// another user, who could not.
 
 #include "BenchPrinter.h"
+#include "DescriptorHolders.h"
 #include "commands/CommandStrings.h"
 #include "commands/Sequences.h"
 
@@ -39,7 +43,7 @@ MainSettingsSnapshot firstExample()
     return s;
 }
 
-void BM_ApplyMainToSerialPort(benchmark::State &state)
+void runApplies(benchmark::State &state)
 {
     BenchPrinter printer;
     if (!printer.ready()) {
@@ -62,6 +66,30 @@ void BM_ApplyMainToSerialPort(benchmark::State &state)
     }
 }
 
+void BM_ApplyMainToSerialPort(benchmark::State &state)
+{
+    runApplies(state);
+}
+
+constexpr long BusyDescriptors = 100'000;
+
+// The argument says whose the helpers are: 0 the benchmark's own user, 1 another user (root only).
+void BM_ApplyMainToSerialPortBusy(benchmark::State &state)
+{
+    const auto owner =
+        state.range(0) == 0 ? DescriptorHolders::Owner::Self : DescriptorHolders::Owner::OtherUser;
+    DescriptorHolders busy(BusyDescriptors, owner);
+    if (!busy.ready()) {
+        state.SkipWithError(owner == DescriptorHolders::Owner::OtherUser && ::geteuid() != 0
+                                ? "helpers of another user need root"
+                                : "the helpers could not hold their descriptors");
+        return;
+    }
+    state.counters["held"] = double(busy.held());
+    runApplies(state);
+}
+
 BENCHMARK(BM_ApplyMainToSerialPort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyMainToSerialPortBusy)->ArgName("otherUser")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

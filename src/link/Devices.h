@@ -93,13 +93,5 @@ bool setDeviceEventMask(int fd, unsigned mask);
 bool getDeviceTimeouts(int fd, DeviceTimeouts &timeouts);
 bool setDeviceTimeouts(int fd, const DeviceTimeouts &timeouts);
 
-// Another process that has the device open: its id and command name. Only character devices are
-// looked for, and processes of other users only when we run as root.
-struct DeviceHolder {
-    long pid = 0;
-    QString name;
-};
-std::optional<DeviceHolder> deviceHolder(const QString &path);
-
 // The values kept for a descriptor that openDevice gave and closeDevice has not yet taken.
 std::optional<DriverValues> driverValues(int fd);

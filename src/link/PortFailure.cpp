@@ -1,5 +1,6 @@
 #include "link/PortFailure.h"
 
+#include "link/DeviceHolder.h"
 #include "link/Devices.h"
 #include "storage/CurrentState.h"
 #include "storage/TextCatalogue.h"

@@ -1,10 +1,11 @@
 #include "storage/HelpFile.h"
 
+#include "storage/TextEncoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <vector>
 
@@ -247,13 +248,14 @@ HelpFile HelpFile::load(const QString &path)
             path, QStringLiteral("The help file %1 cannot be read (%2).").arg(path, file.errorString()));
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(data);
+    // Read as the text file is read, so that a help file translated and saved in Windows-1252 is as
+    // good as one in UTF-8.
+    const QString text = decodeFileText(data);
     // Catches the help files of other programs, which are binary.
-    if (utf8.hasError() || text.contains(QChar(0)))
+    if (text.contains(QChar(0)))
         throw HelpFileError(path,
                             QStringLiteral("The help file %1 is not a help file of this program (it is not "
-                                           "UTF-8 text).")
+                                           "text).")
                                 .arg(path));
     return Parser(path).run(text);
 }

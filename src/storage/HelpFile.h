@@ -1,7 +1,8 @@
 #pragma once
 // The program's help file ("Veltool.hlp"): topics found by context number or context string.
 //
-// The file is plain UTF-8 text (a byte-order mark and CR LF line ends are allowed):
+// The file is plain text, in UTF-8 or, when it is not valid UTF-8, Windows-1252, as the text file
+// (a byte-order mark and CR LF line ends are allowed):
 //
 //   ; A line whose first non-blank character is ";" is a comment, anywhere in the file.
 //   @topic IDH_CONTENTS

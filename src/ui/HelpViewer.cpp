@@ -40,15 +40,16 @@ THelpViewer::THelpViewer(HelpFile file, QWidget *parent) : QDialog(parent), m_fi
     txtTopic->setOpenExternalLinks(false);
     connect(txtTopic, &QTextBrowser::anchorClicked, this, &THelpViewer::linkClicked);
 
-    btnContents = new QPushButton(viewerTexts().contents, this);
-    btnContents->setObjectName(QStringLiteral("btnContents"));
-    btnContents->setAutoDefault(false);
-    connect(btnContents, &QPushButton::clicked, this, [this] { showTopic(m_file.contentsTopic()); });
+    // The buttons are made in the order they stand on screen, left to right, which Tab follows.
     btnBack = new QPushButton(viewerTexts().back, this);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setAutoDefault(false);
     btnBack->setEnabled(false);
     connect(btnBack, &QPushButton::clicked, this, &THelpViewer::goBack);
+    btnContents = new QPushButton(viewerTexts().contents, this);
+    btnContents->setObjectName(QStringLiteral("btnContents"));
+    btnContents->setAutoDefault(false);
+    connect(btnContents, &QPushButton::clicked, this, [this] { showTopic(m_file.contentsTopic()); });
     btnClose = new QPushButton(viewerTexts().close, this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setAutoDefault(false);

@@ -205,11 +205,37 @@ TEST(HelpFileErrors, BinaryHelpFileOfAnotherKindIsRefused)
     dir.write("Veltool.hlp", QByteArray("\x3F\x5F\x03\x00\x00\x01\x00\x00\xFF\xFE@topic IDH_CONTENTS\n", 30));
     const QString path = dir.path("Veltool.hlp");
     EXPECT_EQ(loadError(path),
-              QStringLiteral("The help file %1 is not a help file of this program (it is not UTF-8 text).")
+              QStringLiteral("The help file %1 is not a help file of this program (it is not text).")
                   .arg(path));
+}
 
-    dir.write("Veltool.hlp", "@topic IDH_CONTENTS\n@title Caf\xE9\n"); // Latin-1, not UTF-8
-    EXPECT_TRUE(loadError(path).contains(QStringLiteral("not UTF-8 text")));
+// A translator saves the help in the encoding their editor uses, as they do the text file: the file
+// reads as UTF-8 when it is valid UTF-8, else as Windows-1252.
+TEST(HelpFile, ReadsWindows1252AndUtf8Alike)
+{
+    const QString title = QStringLiteral("Caf\u00E9 \u20AC \u201CGr\u00F6\u00DF" "e\u201D");
+    const QString text = QStringLiteral("@topic IDH_CONTENTS\n@title ") + title +
+                         QStringLiteral("\nSee [[10]].\n@topic 10\n@title \u00DC" "ber\n");
+    const QByteArray windows1252 = "@topic IDH_CONTENTS\n@title Caf\xE9 \x80 \x93Gr\xF6\xDF" "e\x94\n"
+                                   "See [[10]].\n@topic 10\n@title \xDC" "ber\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Windows-1252", windows1252},
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text.toUtf8()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        const HelpFile file = loadText(dir, c.bytes);
+        ASSERT_EQ(file.topics().size(), 2);
+        EXPECT_EQ(file.topics().at(0).title, title);
+        EXPECT_EQ(describe(file, 0),
+                  (QStringLiteral("IDH_CONTENTS | ") + title + QStringLiteral("\nSee [\u00DC" "ber->\u00DC" "ber]."))
+                      .toStdString());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,14 @@
 #include "ui/HelpViewer.h"
 #include "ModalScript.h"
+#include "ProgramFixture.h"
 #include "TempProgramDir.h"
+#include "ui/Advanced.h"
+#include "ui/Help.h"
+#include "ui/Main.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +16,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -133,6 +141,97 @@ TEST(HelpViewer, EscCloses)
     });
     showHelpContext(dir.path("Veltool.hlp"), 50);
     EXPECT_EQ(script.shown(), QStringList{"frmHelp"});
+}
+
+// Tab moves through the buttons as they stand on screen, left to right, and Shift+Tab back.
+TEST(HelpViewer, TabFollowsTheButtonsFromLeftToRight)
+{
+    TempProgramDir dir;
+    dir.write("Veltool.hlp", kHelp);
+    ModalScript script;
+    QStringList onScreen, tabbed, backTabbed;
+    script.then([&](QDialog &d) {
+        THelpViewer &viewer = asViewer(d);
+        clickLink(viewer, QStringLiteral("the main window")); // so that Back takes the focus
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QList<QPushButton *> buttons = d.findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QPushButton *a, const QPushButton *b) { return a->x() < b->x(); });
+        for (const QPushButton *button : buttons)
+            onScreen << button->objectName();
+
+        viewer.btnBack->setFocus();
+        tabbed << QApplication::focusWidget()->objectName();
+        for (int i = 1; i < buttons.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed << QApplication::focusWidget()->objectName();
+        }
+        for (int i = 1; i < buttons.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            backTabbed.prepend(QApplication::focusWidget()->objectName());
+        }
+        backTabbed << tabbed.last();
+        d.close();
+    });
+    showHelpContents(dir.path("Veltool.hlp"));
+    EXPECT_EQ(onScreen, (QStringList{"btnBack", "btnContents", "btnClose"}));
+    EXPECT_EQ(tabbed, onScreen);
+    EXPECT_EQ(backTabbed, onScreen);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// What the user reads on the element a help context belongs to: a window's title, a group's
+// caption, or for a control the caption of the group it stands in; without accelerator marks.
+QString captionOf(const QWidget *element)
+{
+    QString caption;
+    if (element->isWindow()) {
+        caption = element->windowTitle();
+    } else {
+        const QWidget *w = element;
+        while (w && !qobject_cast<const QGroupBox *>(w))
+            w = w->parentWidget();
+        caption = w ? static_cast<const QGroupBox *>(w)->title() : QString();
+    }
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+
+// F1 opens the topic of the window or group the user is in: its title is what that window or group
+// is called on screen, with the shipped texts.
+TEST(ShippedHelp, TopicTitlesAreTheCaptionsOfTheirWindowsAndGroups)
+{
+    ProgramFixture program;
+    program.writeProfile("A.VLT", "Alpha");
+    QFile texts(QStringLiteral(VELTRANE_DATA_DIR "VLTText.ini"));
+    ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+    program.dir.write("VLTText.ini", texts.readAll());
+    program.createWindows();
+    program.showMain();
+    const HelpFile help = HelpFile::load(QStringLiteral(VELTRANE_DATA_DIR "Veltool.hlp"));
+
+    int checked = 0;
+    for (QWidget *window : std::initializer_list<QWidget *>{program.main, program.advanced}) {
+        QList<QWidget *> elements = window->findChildren<QWidget *>();
+        elements.prepend(window);
+        for (const QWidget *element : elements) {
+            const int context = helpContext(element);
+            if (context == 0 || element->window() != window)
+                continue;
+            const int topic = help.topicByNumber(context);
+            ASSERT_GE(topic, 0) << context;
+            const QString caption = captionOf(element);
+            EXPECT_FALSE(caption.isEmpty()) << element->objectName().toStdString();
+            EXPECT_EQ(help.topics().at(topic).title, caption) << "help context " << context;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2) << "the windows and their groups have help contexts";
 }
 
 // ---------------------------------------------------------------------------------------------
