@@ -1,5 +1,7 @@
 #include "link/Devices.h"
 
+#include "storage/ProgramDir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -33,39 +34,11 @@ constexpr milliseconds UnsetWriteLimit{500};
 // this is about five bytes.
 constexpr int DrainCheckMs = 5;
 
-std::unordered_map<int, DriverValues> &openDevices()
-{
-    static std::unordered_map<int, DriverValues> devices;
-    return devices;
-}
-
-DriverValues *valuesOf(int fd)
-{
-    auto it = openDevices().find(fd);
-    return it == openDevices().end() ? nullptr : &it->second;
-}
-
-milliseconds writeLimit(int fd, qsizetype bytes)
-{
-    const DriverValues *values = valuesOf(fd);
-    if (!values)
-        return UnsetWriteLimit;
-    const long long total = values->timeouts.writeTotalConstant
-                            + static_cast<long long>(values->timeouts.writeTotalPerByte) * bytes;
-    return total > 0 ? milliseconds(total) : UnsetWriteLimit;
-}
-
 int pollMs(Clock::duration remaining)
 {
     // Rounded up, so that a poll never returns just before the deadline and spins.
     const auto ms = std::chrono::ceil<milliseconds>(remaining).count();
     return ms > 0 ? int(std::min<long long>(ms, 60'000)) : 0;
-}
-
-QString &rootFolder()
-{
-    static QString root;
-    return root;
 }
 
 // The serial port type the kernel publishes for a node, if it publishes one: only ports of the
@@ -148,13 +121,12 @@ int queuedOutput(int fd)
     return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
-void drainOrDiscardOutput(int fd)
+void drainOrDiscardOutput(int fd, milliseconds patience)
 {
     // Devices without an output queue (files, pipes, printers on lp) answer 0 and close at once.
     int queued = queuedOutput(fd);
     if (queued <= 0)
         return;
-    const milliseconds patience = writeLimit(fd, 0);
     auto lastProgress = Clock::now();
     for (;;) {
         ::poll(nullptr, 0, DrainCheckMs);
@@ -173,13 +145,16 @@ void drainOrDiscardOutput(int fd)
 
 } // namespace
 
-void setDeviceRoot(const QString &root) { rootFolder() = root; }
-
-QString deviceRoot() { return rootFolder(); }
+milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes)
+{
+    const long long total =
+        timeouts.writeTotalConstant + static_cast<long long>(timeouts.writeTotalPerByte) * bytes;
+    return total > 0 ? milliseconds(total) : UnsetWriteLimit;
+}
 
 QString systemPath(const QString &path)
 {
-    const QString &root = rootFolder();
+    const QString root = deviceRoot();
     if (root.isEmpty())
         return path;
     for (const char *tree : {"/dev", "/sys"}) {
@@ -238,7 +213,6 @@ int openDevice(const QString &path, int accessMode, int *error)
             ::close(fd);
             return fail(refused);
         }
-        openDevices()[fd] = DriverValues{};
         return fd;
     }();
     if (error)
@@ -246,15 +220,14 @@ int openDevice(const QString &path, int accessMode, int *error)
     return result;
 }
 
-bool closeDevice(int fd)
+bool closeDevice(int fd, milliseconds patience)
 {
     if (fd < 0)
         return false;
-    drainOrDiscardOutput(fd);
+    drainOrDiscardOutput(fd, patience);
     if (::isatty(fd))
         ::ioctl(fd, TIOCNXCL);
     ::flock(fd, LOCK_UN);
-    openDevices().erase(fd);
     return ::close(fd) == 0;
 }
 
@@ -263,7 +236,7 @@ bool probeDevice(const QString &path)
     int error = 0;
     const int fd = openDevice(path, O_RDONLY, &error);
     if (fd != InvalidDevice) {
-        closeDevice(fd);
+        closeDevice(fd, UnsetWriteLimit);
         return true;
     }
     switch (error) {
@@ -276,13 +249,13 @@ bool probeDevice(const QString &path)
     }
 }
 
-bool writeDevice(int fd, const QByteArray &data, qsizetype &written)
+bool writeDevice(int fd, const QByteArray &data, qsizetype &written, milliseconds limit)
 {
     written = 0;
     if (data.isEmpty())
         return ::fcntl(fd, F_GETFD) != -1;
 
-    const auto deadline = Clock::now() + writeLimit(fd, data.size());
+    const auto deadline = Clock::now() + limit;
     for (;;) {
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
         if (n > 0) {
@@ -311,63 +284,9 @@ bool writeDevice(int fd, const QByteArray &data, qsizetype &written)
 
 bool purgeDevice(int fd) { return ::tcflush(fd, TCIOFLUSH) == 0; }
 
-bool getLineSettings(int fd, LineSettings &settings)
-{
-    if (::tcgetattr(fd, &settings.attributes) != 0)
-        return false;
-    const DriverValues *values = valuesOf(fd);
-    settings.xonLimit = values ? values->xonLimit : 0;
-    settings.xoffLimit = values ? values->xoffLimit : 0;
-    return true;
-}
+bool getLineSettings(int fd, termios &settings) { return ::tcgetattr(fd, &settings) == 0; }
 
-bool setLineSettings(int fd, const LineSettings &settings)
-{
-    if (::tcsetattr(fd, TCSANOW, &settings.attributes) != 0)
-        return false;
-    if (DriverValues *values = valuesOf(fd)) {
-        values->xonLimit = settings.xonLimit;
-        values->xoffLimit = settings.xoffLimit;
-    }
-    return true;
-}
-
-bool setQueueSizes(int fd, int inputQueue, int outputQueue)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->inputQueue = inputQueue;
-    values->outputQueue = outputQueue;
-    return true;
-}
-
-bool setDeviceEventMask(int fd, unsigned mask)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->eventMask = mask;
-    return true;
-}
-
-bool getDeviceTimeouts(int fd, DeviceTimeouts &timeouts)
-{
-    const DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    timeouts = values->timeouts;
-    return true;
-}
-
-bool setDeviceTimeouts(int fd, const DeviceTimeouts &timeouts)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->timeouts = timeouts;
-    return true;
-}
+bool setLineSettings(int fd, const termios &settings) { return ::tcsetattr(fd, TCSANOW, &settings) == 0; }
 
 std::optional<DeviceHolder> deviceHolder(const QString &path)
 {
@@ -383,11 +302,4 @@ std::optional<DeviceHolder> deviceHolder(const QString &path)
     if (comm.open(QIODevice::ReadOnly))
         name = QString::fromLocal8Bit(comm.readAll().trimmed());
     return DeviceHolder{long(pid), name};
-}
-
-std::optional<DriverValues> driverValues(int fd)
-{
-    if (const DriverValues *values = valuesOf(fd))
-        return *values;
-    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "link/Devices.h"
 #include "storage/CurrentState.h"
+#include "storage/Errors.h"
 #include "storage/TextCatalogue.h"
 
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::optional<PortFailure> &lastFailure()
-{
-    static std::optional<PortFailure> failure;
-    return failure;
-}
 
 bool isParallelPort(const PortFailure &failure)
 {
@@ -55,29 +50,40 @@ QString systemError(int error)
     return text;
 }
 
+// An output file's failure reads as the file layer's own error does.
+QString fileText(const PortFailure &failure) { return FileWriteError(failure.port, failure.reason).message(); }
+
 } // namespace
 
-void recordPortFailure(const PortFailure &failure)
+PortFailure quietPortFailure(PortFailure failure)
 {
-    lastFailure() = failure;
-    if (lastFailure()->user.isEmpty())
-        lastFailure()->user = userName();
-    const QStringList lines = portFailureText(*lastFailure(), TextCatalogue()).split(QLatin1Char('\n'));
+    if (failure.user.isEmpty())
+        failure.user = userName();
+    failure.text = portFailureText(failure, TextCatalogue());
+    return failure;
+}
+
+PortFailure toldPortFailure(PortFailure failure)
+{
+    failure = quietPortFailure(std::move(failure));
     QByteArray out;
-    for (const QString &line : lines)
+    for (const QString &line : failure.text.split(QLatin1Char('\n')))
         out += "veltool: " + line.toLocal8Bit() + '\n';
     std::fputs(out.constData(), stderr);
     std::fflush(stderr);
+    return failure;
 }
 
-void clearPortFailure()
+PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
 {
-    lastFailure().reset();
-}
-
-std::optional<PortFailure> lastPortFailure()
-{
-    return lastFailure();
+    PortFailure failure;
+    failure.channel = PortFailure::Channel::File;
+    failure.port = path;
+    failure.device = path;
+    failure.step = step;
+    failure.reason = reason;
+    failure.text = fileText(failure);
+    return failure;
 }
 
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
@@ -86,6 +92,8 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         return texts.label(QLatin1String(key), QLatin1String(defaultText));
     };
 
+    if (failure.channel == PortFailure::Channel::File)
+        return fileText(failure);
     if (failure.port.isEmpty())
         return text("PortReasonNoPort", "No port was chosen: the list of ports is empty.");
     if (failure.device.isEmpty())
@@ -160,10 +168,4 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         break;
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-QString lastPortFailureText()
-{
-    const auto failure = lastPortFailure();
-    return failure ? portFailureText(*failure, TextCatalogue()) : QString();
 }

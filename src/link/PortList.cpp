@@ -28,7 +28,7 @@ PortListLoad loadPortListing(const QString &statePath)
 {
     PortListLoad load;
     ProfileFile state(statePath);
-    if (TCommPort().EnumeratePorts(state)) {
+    if (TCommPort::EnumeratePorts(state)) {
         try {
             state.save();
         } catch (const FileWriteError &error) {

@@ -8,7 +8,15 @@
 #include <unistd.h>
 
 namespace {
+// The two places a test points the program at a folder of its own; the program itself never
+// changes them.
 QString &overrideDir()
+{
+    static QString dir;
+    return dir;
+}
+
+QString &deviceRootDir()
 {
     static QString dir;
     return dir;
@@ -28,6 +36,10 @@ void setProgramDirOverride(const QString &directory)
 {
     overrideDir() = directory;
 }
+
+QString deviceRoot() { return deviceRootDir(); }
+
+void setDeviceRootOverride(const QString &root) { deviceRootDir() = root; }
 
 bool isWritableFolder(const QString &directory)
 {

@@ -11,6 +11,13 @@ QString ProgramDir();
 // An empty path returns to the executable's directory.
 void setProgramDirOverride(const QString &directory);
 
+// The folder the system's "/dev" and "/sys" are looked up in: empty (the default) for the
+// machine's own, or a tree laid out like them. Like the program directory's override, it is there
+// so that tests run on a machine of their own, and no result depends on the devices of the one
+// that runs them.
+QString deviceRoot();
+void setDeviceRootOverride(const QString &root);
+
 // Whether the program may keep the files it writes beside itself. A folder without any write bit
 // is read-only for everyone, root included (the rule profile files follow); otherwise the user
 // must be allowed to write there. An installed copy usually is not writable, a portable one is.

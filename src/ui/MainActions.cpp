@@ -16,7 +16,7 @@ QByteArray TfrmMain::GetOutputStringMain() const
     return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
 }
 
-bool TfrmMain::ApplyChangesMain(const OutputRequest &output)
+PortResult TfrmMain::ApplyChangesMain(const OutputRequest &output)
 {
     WindowsUser user(*this);
     return applyChanges(output, ApplyStrings{[this] { return GetOutputStringMain(); }}, user);
@@ -27,7 +27,7 @@ void TfrmMain::btnApplyClick()
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);
-    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); })
+    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); }).outcome
         == ApplyOutcome::Applied)
         m_state->SettingsChanged = false;
 }
@@ -43,13 +43,14 @@ void TfrmMain::saveAppliedSettings()
 void TfrmMain::PrintTest(bool info)
 {
     WindowsUser user(*this);
-    runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
+    // A failure has had its message 22; the print reports nothing more.
+    (void)runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
 }
 
 void TfrmMain::btnCalibrateClick()
 {
     WindowsUser user(*this);
-    runCalibrate(user);
+    (void)runCalibrate(user);
 }
 
 void TfrmMain::btnAdvancedClick()

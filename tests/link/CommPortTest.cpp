@@ -4,6 +4,7 @@
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/Devices.h"
+#include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
@@ -72,13 +73,6 @@ bool lockableByOthers(const QString &path)
 
 class PortTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        // The channel is the program's: a test that failed half-way must not leave it to the next.
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
-    }
-
     QString stateFile() const { return dir.path("VLTCurr.ini"); }
 
     // Writes the current-state file: `before` first, then a "Port Devices" section that sends the
@@ -172,29 +166,6 @@ TEST_P(ComLineSettings, SetsTheLinkAndKeepsFlowControl)
 
 INSTANTIATE_TEST_SUITE_P(Flow, ComLineSettings, ::testing::ValuesIn(kFlowCases), ByCaseName());
 
-TEST_F(PortTest, ComPortKeepsDriverValuesUntilClosed)
-{
-    Pty pty;
-    mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
-    ASSERT_TRUE(port.OpenPort("COM1"));
-    const int fd = TCommPort::PortHandle();
-    ASSERT_TRUE(driverValues(fd));
-    EXPECT_EQ(driverValues(fd)->eventMask, 0u);
-
-    ASSERT_TRUE(port.ConfigurePort());
-    const DriverValues values = *driverValues(fd);
-    EXPECT_EQ(values.inputQueue, 2048);
-    EXPECT_EQ(values.outputQueue, 2048);
-    EXPECT_EQ(values.xonLimit, 1024);
-    EXPECT_EQ(values.xoffLimit, 1024);
-    EXPECT_EQ(values.eventMask, 0xDEu);
-    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
-
-    EXPECT_TRUE(port.ClosePort());
-    EXPECT_FALSE(driverValues(fd));
-}
-
 struct NotComCase {
     const char *name;
     const char *portName;
@@ -227,11 +198,6 @@ TEST_P(NotComPort, GetsOnlyTheTimeouts)
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
-    const DriverValues values = *driverValues(TCommPort::PortHandle());
-    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
-    EXPECT_EQ(values.inputQueue, 0);
-    EXPECT_EQ(values.xonLimit, 0);
-    EXPECT_EQ(values.eventMask, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NotComPort, ::testing::ValuesIn(kNotComCases), ByCaseName());
@@ -243,7 +209,6 @@ TEST_F(PortTest, ComNameOnSomethingThatIsNoSerialLineFailsToConfigureButStillWri
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM2"));
     EXPECT_FALSE(port.ConfigurePort());
-    EXPECT_EQ(driverValues(TCommPort::PortHandle())->timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
     EXPECT_TRUE(port.SendString("abc"));
     EXPECT_TRUE(port.ClosePort());
     EXPECT_EQ(dir.read("not-a-line"), QByteArray("abc"));
@@ -345,9 +310,8 @@ TEST_F(PortTest, ClosedChannelRefusesEveryCall)
     TCommPort port;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "never opened" : "after a close");
-        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+        EXPECT_FALSE(port.isOpen());
         EXPECT_FALSE(port.ConfigurePort());
-        EXPECT_FALSE(port.SetEventMask());
         EXPECT_FALSE(port.SendString("late"));
         EXPECT_FALSE(port.SendString(QByteArray()));
         EXPECT_FALSE(port.ClosePort());
@@ -386,7 +350,7 @@ TEST_P(FailedOpen, LeavesTheChannelClosed)
 
     TCommPort port;
     EXPECT_FALSE(port.OpenPort(QLatin1String(c.portName)));
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.IsComPort(), c.isCom);
     EXPECT_FALSE(port.ConfigurePort());
     EXPECT_FALSE(port.SendString("x"));
@@ -410,21 +374,22 @@ TEST_F(PortTest, ComFlagOutlivesTheClose)
     EXPECT_FALSE(port.IsComPort());
 }
 
-TEST_F(PortTest, EveryChannelObjectSharesTheOnePort)
+TEST_F(PortTest, EachChannelOwnsItsPortAndClosesItWhenItGoes)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
-    TCommPort opener;
-    ASSERT_TRUE(opener.OpenPort("COM1"));
     {
+        TCommPort opener;
+        ASSERT_TRUE(opener.OpenPort("COM1"));
         TCommPort other;
-        EXPECT_TRUE(other.IsComPort());
-        EXPECT_TRUE(other.ConfigurePort());
-        EXPECT_TRUE(other.SendString("shared"));
-        EXPECT_TRUE(other.ClosePort());
+        EXPECT_FALSE(other.isOpen());
+        EXPECT_FALSE(other.SendString("not mine")) << "another channel has no port of its own";
+        EXPECT_FALSE(other.OpenPort("COM1")) << "the port is this program's, but held by the first channel";
+        EXPECT_TRUE(opener.SendString("mine"));
+        EXPECT_FALSE(lockableByOthers(pty.path()));
     }
-    EXPECT_FALSE(opener.ClosePort());
-    EXPECT_EQ(pty.receive(6), QByteArray("shared"));
+    EXPECT_TRUE(lockableByOthers(pty.path())) << "the channel closed its port when it went";
+    EXPECT_EQ(pty.receive(4), QByteArray("mine"));
 }
 
 TEST_F(PortTest, OpenPortTakesThePortForItselfAndReleasesItOnClose)
@@ -459,8 +424,7 @@ TEST_F(PortTest, PortHeldByAnotherProgramIsListedButDoesNotOpen)
 
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
-    EXPECT_TRUE(port.PortExists("COM1"));
-    port.EnumeratePorts(stateFile());
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
     EXPECT_EQ(ProfileFile::keys(stateFile(), "Ports"), QStringList({"Port1", "Enumerated"}));
     EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Port1", ""), "COM1");
 
@@ -475,7 +439,7 @@ TEST_F(PortTest, PortInUseByThisProgramStillExists)
     mapPorts({{"COM1", pty.path()}});
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM1"));
-    EXPECT_TRUE(port.PortExists("COM1"));
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
     EXPECT_TRUE(port.SendString("still mine"));
     EXPECT_TRUE(port.ClosePort());
 }
@@ -488,7 +452,7 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     TCommPort port;
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
-    EXPECT_TRUE(port.PortExists("COM1"));
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
 
     terminal.end();
     EXPECT_TRUE(port.OpenPort("COM1"));
@@ -608,7 +572,7 @@ TEST_P(Exists, ProbesTheMappedDevice)
     }
     mapPorts({{"COM1", path}});
 
-    EXPECT_EQ(TCommPort().PortExists(QLatin1String(c.askedAs)), c.exists);
+    EXPECT_EQ(probeDevice(portDevicePath(QLatin1String(c.askedAs))), c.exists);
     if (!path.isEmpty() && c.device != Device::Folder && c.device != Device::Missing) {
         EXPECT_TRUE(lockableByOthers(path)) << "the probe let go of the device";
     }
@@ -649,7 +613,7 @@ TEST_P(EnumerationFlag, DecidesWhetherThePortsAreProbedAgain)
     mapPorts({{"COM1", pty.path()}}, ports);
     const QByteArray before = dir.read("VLTCurr.ini");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     if (c.done) {
         EXPECT_EQ(dir.read("VLTCurr.ini"), before);
@@ -688,7 +652,7 @@ TEST_P(EnumerationResult, ReplacesTheOldListWithThePortsFound)
                       "[Ports]\nPort1=COM4\nPort2=FILE\nPort9=LPT3\nOld=x\nEnumerated=0\n"
                       "[After]\nKey=kept\n");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     QStringList expectedKeys;
     for (std::size_t i = 0; i < c.listed.size(); ++i)
@@ -714,20 +678,23 @@ TEST_F(PortTest, EnumerationProbesWithTheDeviceMapOfTheFileItFills)
     ASSERT_TRUE(QFile::copy(stateFile(), other));
     mapPorts({{"COM2", makeFile("com2")}});
 
-    TCommPort().EnumeratePorts(other);
+    (void)loadPortListing(other);
 
     EXPECT_EQ(ProfileFile::keys(other, "Ports"), QStringList({"Port1", "Enumerated"}));
     EXPECT_EQ(ProfileFile::read(other, "Ports", "Port1", ""), "LPT3");
     EXPECT_TRUE(ProfileFile::keys(stateFile(), "Ports").isEmpty());
 }
 
-TEST_F(PortTest, EnumerationThatCannotSaveThrowsAndLeavesTheFile)
+TEST_F(PortTest, EnumerationThatCannotSaveSaysSoLeavesTheFileAndStillOffersThePorts)
 {
     mapPorts({{"COM1", makeFile("com1")}}, "[Ports]\nPort1=LPT4\n");
     const QByteArray before = dir.read("VLTCurr.ini");
     ASSERT_EQ(::chmod(QFile::encodeName(stateFile()).constData(), 0444), 0);
 
-    EXPECT_THROW(TCommPort().EnumeratePorts(stateFile()), FileWriteError);
+    const PortListLoad load = loadPortListing(stateFile());
+    ASSERT_TRUE(load.saveError);
+    EXPECT_TRUE(load.saveError->contains(stateFile())) << load.saveError->toStdString();
+    EXPECT_EQ(load.listing.ports, QStringList{"COM1"});
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
 }
 

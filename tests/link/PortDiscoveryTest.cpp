@@ -5,6 +5,8 @@
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/FindPorts.h"
+#include "link/PortList.h"
+#include "link/PortNames.h"
 #include "storage/ProfileFile.h"
 
 #include <QTextStream>
@@ -23,12 +25,6 @@ const char *const Prolific =
 
 class Discovery : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
-    }
-
     QString stateFile() const { return dir.path("VLTCurr.ini"); }
     QString read(const char *section, const QString &key) const
     {
@@ -67,7 +63,7 @@ TEST_F(Discovery, UsbAdapterBecomesCom1WhereTtyS0HasNoUart)
     tree.link("/dev/ttyUSB0", adapter.path());
     tree.link(Ftdi, "../../ttyUSB0");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList{"COM1"});
     EXPECT_EQ(read("Ports", "Enumerated"), "1");
@@ -108,7 +104,7 @@ TEST_F(Discovery, SerialDevicesAreTakenInAStableOrder)
     EXPECT_EQ(otherSerialDevices(),
               QStringList({Ftdi, Prolific, "/dev/rfcomm0", "/dev/rfcomm1", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList({"COM1", "COM2", "COM3", "COM4"}));
     EXPECT_EQ(keys("Port Devices"), QStringList({"COM1", "COM2", "COM4"}));
@@ -125,7 +121,7 @@ TEST_F(Discovery, UsbPrintersStandInForMissingParallelPorts)
     tree.device("/dev/usb/lp0");
 
     EXPECT_EQ(otherParallelDevices(), QStringList({"/dev/usb/lp0", "/dev/usb/lp1"}));
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList({"LPT1", "LPT2", "LPT3"}));
     EXPECT_EQ(keys("Port Devices"), QStringList({"LPT1", "LPT3"}));
@@ -147,7 +143,7 @@ TEST_F(Discovery, DevicesTheUserWroteStayAndAreGivenToNoOtherPort)
                            "COM3=/dev/ttyUSB1\n");
     dir.write("VLTCurr.ini", users);
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_TRUE(dir.read("VLTCurr.ini").startsWith(users + "COM2=" + Ftdi + "\n"));
     EXPECT_EQ(keys("Port Devices"), QStringList({"com1", "COM3", "COM2"}));
@@ -161,7 +157,7 @@ TEST_F(Discovery, LookingAgainKeepsAPortsDeviceAndLetsGoOfWhatIsGone)
     tree.device("/dev/ttyUSB1");
     tree.link(Prolific, "../../ttyUSB1");
     dir.write("VLTCurr.ini", "[Port Devices]\nLPT4=/dev/usb/lp9\n");
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
     ASSERT_EQ(read("Port Devices", "COM1"), Prolific);
 
     // A second adapter whose name sorts first: the first one stays on COM1.
@@ -193,7 +189,7 @@ TEST_F(Discovery, AChosenEntryTheUserChangedBecomesTheirs)
     serialNodesWithoutUart();
     tree.device("/dev/ttyUSB0");
     tree.link(Ftdi, "../../ttyUSB0");
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
     ASSERT_EQ(read("Port Devices", "COM1"), Ftdi);
 
     ProfileFile::write(stateFile(), "Port Devices", "COM1", "/dev/ttyUSB9");
@@ -234,10 +230,9 @@ TEST_P(StandardSerialNode, IsThereOnlyWithAUartBehindIt)
         ASSERT_TRUE(type.open(QIODevice::WriteOnly));
         type.write(QByteArray::number(c.portType) + '\n');
     }
-    EXPECT_EQ(TCommPort().PortExists("COM1"), c.present);
+    EXPECT_EQ(probeDevice(portDevicePath("COM1")), c.present);
     TCommPort port;
-    EXPECT_EQ(port.OpenPort("COM1"), c.present);
-    port.ClosePort();
+    EXPECT_EQ(port.OpenPort("COM1").ok(), c.present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StandardSerialNode, ::testing::ValuesIn(kNodeCases), ByCaseName());

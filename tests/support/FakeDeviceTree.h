@@ -5,7 +5,7 @@
 // kernel's published port type of a serial node ("/sys/class/tty/<name>/type") says whether a UART
 // is behind it.
 
-#include "link/Devices.h"
+#include "storage/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,10 @@ public:
     {
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("dev")))
             throw std::runtime_error("no temporary device tree");
-        setDeviceRoot(m_dir.path());
+        setDeviceRootOverride(m_dir.path());
     }
     // Trees nest: a test's own tree stands in for the one every test runs on, and gives it back.
-    ~FakeDeviceTree() { setDeviceRoot(m_before); }
+    ~FakeDeviceTree() { setDeviceRootOverride(m_before); }
     FakeDeviceTree(const FakeDeviceTree &) = delete;
     FakeDeviceTree &operator=(const FakeDeviceTree &) = delete;
 

@@ -4,8 +4,6 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
-#include "link/CommPort.h"
-#include "link/Devices.h"
 #include "storage/ProfileFile.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -48,11 +46,6 @@ protected:
         m = program.main;
         a = program.advanced;
         stateBefore = program.dir.read("VLTCurr.ini");
-    }
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
     }
     virtual QByteArray profile() const { return {}; }
 
@@ -158,7 +151,7 @@ TEST_F(Apply, APrinterThatStopsReadingFailsTheApplyAndSavesNothing)
     m->btnApply->click();
     EXPECT_EQ(script.shown(), QStringList({"frmWarning", "message 22", "frmCommProb"}));
     EXPECT_TRUE(stateUnchanged());
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_TRUE(printer.free()) << "the port is closed";
 }
 
 TEST_F(Apply, AFailedSpoolCheckStopsTheApplyBeforeThePortWindow)
@@ -209,7 +202,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         c.button->click();
         EXPECT_EQ(script.shown().constLast(), "errorBox");
         EXPECT_TRUE(box.contains(QLatin1String(c.named))) << box.toStdString();
-        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+        EXPECT_TRUE(printer.free()) << "the port is closed";
         EXPECT_TRUE(m->SettingsChanged());
         EXPECT_TRUE(stateUnchanged());
     }
@@ -286,7 +279,7 @@ TEST_F(ApplyWithABrokenHeadWidth, TheHeadApplyEndsInTheErrorBox)
     script.then(ModalScript::pressLeft()).then(choose("COM1", true)).then(ModalScript::accept());
     a->btnApplyHead->click();
     EXPECT_EQ(script.shown(), QStringList({"message 122", "frmWarning", "errorBox"}));
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_TRUE(printer.free()) << "the port is closed";
     EXPECT_TRUE(stateUnchanged());
 }
 
