@@ -51,6 +51,13 @@ PortResult TCommPort::fail(PortStep step, int error, qsizetype written, qsizetyp
     return toldPortFailure(std::move(failure));
 }
 
+PortResult TCommPort::refuse(DeviceRefusal refusal) const
+{
+    PortFailure failure = failureAt(PortStep::Open, 0);
+    failure.refusal = refusal;
+    return toldPortFailure(std::move(failure));
+}
+
 PortResult TCommPort::notOpen(PortStep step) const { return quietPortFailure(failureAt(step, EBADF)); }
 
 PortResult TCommPort::OpenPort(const QString &name)
@@ -58,13 +65,18 @@ PortResult TCommPort::OpenPort(const QString &name)
     m_isCom = isSerialPortName(name);
     release();
     m_port = name;
-    m_device = portDevicePath(name);
+    const PortDeviceMap devices = PortDeviceMap::load();
+    m_device = devices.devicePath(name);
     // Until the port is configured, a write has the time-out of a port that was never set up.
     m_timeouts = DeviceTimeouts{};
-    int error = 0;
-    m_handle = openDevice(m_device, O_RDWR, &error);
-    if (m_handle == InvalidDevice)
-        return fail(PortStep::Open, error);
+    if (devices.leavesProgramFolder(name))
+        return refuse(DeviceRefusal::OutsideProgramFolder);
+    const OpenedDevice opened = openDevice(m_device, O_RDWR);
+    if (opened.notADevice)
+        return refuse(DeviceRefusal::NotADevice);
+    if (opened.fd == InvalidDevice)
+        return fail(PortStep::Open, opened.error);
+    m_handle = opened.fd;
     return {};
 }
 
@@ -142,12 +154,9 @@ void recordPorts(ProfileFile &ini, const QStringList &alsoOffered)
     // One reading of the device map, with what was just found, serves all eight probes.
     const PortDeviceMap devices = PortDeviceMap::from(ini);
     QStringList listed;
-    for (const char *kind : {"COM", "LPT"})
-        for (int i = 1; i <= 4; ++i) {
-            const QString name = QLatin1String(kind) + QString::number(i);
-            if (probeDevice(devices.devicePath(name)))
-                listed << name;
-        }
+    for (const QString &name : allPortNames())
+        if (!devices.leavesProgramFolder(name) && probeDevice(devices.devicePath(name)))
+            listed << name;
     // The port list reads eight entries at most; what the caller keeps is offered in any case.
     listed = listed.mid(0, std::max<qsizetype>(0, MaxListedPorts - alsoOffered.size())) + alsoOffered;
     for (qsizetype n = 0; n < listed.size(); ++n)

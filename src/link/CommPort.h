@@ -43,6 +43,7 @@ public:
 private:
     PortFailure failureAt(PortStep step, int error) const;
     PortResult fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0) const;
+    PortResult refuse(DeviceRefusal refusal) const;
     PortResult notOpen(PortStep step) const;
 
     int m_handle = InvalidDevice;

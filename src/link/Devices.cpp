@@ -178,46 +178,48 @@ bool reportsNoUart(const QString &path, int fd)
     return ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type == PORT_UNKNOWN;
 }
 
-int openDevice(const QString &path, int accessMode, int *error)
+bool standsForNoDevice(const QString &path)
 {
-    int reason = 0;
-    auto fail = [&](int code) {
-        reason = code;
-        return InvalidDevice;
-    };
-    auto result = [&]() -> int {
-        if (path.isEmpty())
-            return fail(ENOENT);
-        // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
-        const QByteArray native = QFile::encodeName(systemPath(path));
-        const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return fail(errno);
-        struct stat node {};
-        int refused = 0;
-        if (::fstat(fd, &node) != 0)
-            refused = errno;
-        else if (S_ISDIR(node.st_mode))
-            refused = EISDIR;
-        else if (reportsNoUart(path, fd))
-            refused = ENODEV;
-        // flock holds against root too and against every program that locks; the exclusive mode of a
-        // terminal keeps out every other opener that is not root, locking or not.
-        else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            refused = errno;
-        else if (processHolding(node, native) != 0)
-            refused = EBUSY;
-        else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
-            refused = errno;
-        if (refused != 0) {
-            ::close(fd);
-            return fail(refused);
-        }
-        return fd;
-    }();
-    if (error)
-        *error = reason;
-    return result;
+    struct stat node {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(systemPath(path)).constData(), &node) == 0 &&
+           !S_ISCHR(node.st_mode);
+}
+
+OpenedDevice openDevice(const QString &path, int accessMode)
+{
+    if (path.isEmpty())
+        return {InvalidDevice, ENOENT, false};
+    // Asked before the open: opening a FIFO or a file can act on it, and nothing may be written
+    // to one.
+    if (standsForNoDevice(path))
+        return {InvalidDevice, 0, true};
+    // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
+    const QByteArray native = QFile::encodeName(systemPath(path));
+    const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {InvalidDevice, errno, false};
+    struct stat node {};
+    OpenedDevice refused{InvalidDevice, 0, false};
+    if (::fstat(fd, &node) != 0)
+        refused.error = errno;
+    // What was opened is asked again: the path may have changed since it was looked at.
+    else if (!S_ISCHR(node.st_mode))
+        refused.notADevice = true;
+    else if (reportsNoUart(path, fd))
+        refused.error = ENODEV;
+    // flock holds against root too and against every program that locks; the exclusive mode of a
+    // terminal keeps out every other opener that is not root, locking or not.
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        refused.error = errno;
+    else if (processHolding(node, native) != 0)
+        refused.error = EBUSY;
+    else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
+        refused.error = errno;
+    if (refused.error != 0 || refused.notADevice) {
+        ::close(fd);
+        return refused;
+    }
+    return {fd, 0, false};
 }
 
 bool closeDevice(int fd, milliseconds patience)
@@ -233,13 +235,14 @@ bool closeDevice(int fd, milliseconds patience)
 
 bool probeDevice(const QString &path)
 {
-    int error = 0;
-    const int fd = openDevice(path, O_RDONLY, &error);
-    if (fd != InvalidDevice) {
-        closeDevice(fd, UnsetWriteLimit);
+    const OpenedDevice opened = openDevice(path, O_RDONLY);
+    if (opened.fd != InvalidDevice) {
+        closeDevice(opened.fd, UnsetWriteLimit);
         return true;
     }
-    switch (error) {
+    if (opened.notADevice)
+        return false;
+    switch (opened.error) {
     case EWOULDBLOCK:
     case EBUSY:
     case EACCES:

@@ -32,15 +32,24 @@ struct DeviceTimeouts {
 // single-threaded program cannot wait for ever.
 std::chrono::milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes);
 
+// Whether something other than a character device stands at the path, after its links: a regular
+// file, FIFO, folder or socket. A port writes only to a device; writing a file is FILE's job.
+bool standsForNoDevice(const QString &path);
+
+struct OpenedDevice {
+    int fd = InvalidDevice;
+    int error = 0;           // why there is no descriptor: an errno value, or 0 with notADevice
+    bool notADevice = false; // something other than a character device stands at the path
+};
+
 // Opens the device at path (a system path, found through systemPath) for accessMode (O_RDWR or
 // O_RDONLY), without becoming its controlling process and without waiting for a carrier, and takes
-// it for this program alone. A serial node without a UART behind it counts as absent (ENODEV), a
-// directory as no device (EISDIR). Returns
-// the descriptor, or InvalidDevice with the reason in *error: EWOULDBLOCK or EBUSY when another
-// program holds the device (locked, exclusive, or simply open in another process), EACCES when the
-// user may not use it, ENOENT, ENODEV or ENXIO when there is none. A terminal stays in exclusive
-// mode until closeDevice.
-int openDevice(const QString &path, int accessMode, int *error = nullptr);
+// it for this program alone. Only a character device is opened: anything else is refused before it
+// is opened (notADevice). A serial node without a UART behind it counts as absent (ENODEV). Without
+// a descriptor, error says why: EWOULDBLOCK or EBUSY when another program holds the device (locked,
+// exclusive, or simply open in another process), EACCES when the user may not use it, ENOENT,
+// ENODEV or ENXIO when there is none. A terminal stays in exclusive mode until closeDevice.
+OpenedDevice openDevice(const QString &path, int accessMode);
 
 // Lets the line take what is still queued for as long as it keeps taking it, discards what is
 // left once it has taken nothing for patience (a serial close would otherwise wait for it up to
@@ -48,7 +57,7 @@ int openDevice(const QString &path, int accessMode, int *error = nullptr);
 bool closeDevice(int fd, std::chrono::milliseconds patience);
 
 // Whether the device at path is there: it opens, or another program holds it, or the user lacks
-// the right to use it. A serial node without a UART is not there.
+// the right to use it. A serial node without a UART is not there, nor is anything but a device.
 bool probeDevice(const QString &path);
 
 // Writes data in one go, for no longer than limit. False when the write itself failed; a deadline

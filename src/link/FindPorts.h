@@ -16,6 +16,7 @@ inline constexpr const char *FindPortsOption = "--find-ports";
 QStringList findPortsAgain(const QString &statePath);
 
 // Runs findPortsAgain on the current-state file and reports each port listed with the device it
-// stands for, and whether the program chose that device or the user did, to out; a file that
-// cannot be written goes to err. Returns the exit status: 0, or 1 when the file was not written.
+// stands for, and whether the program chose that device or the user did, then the user's entries
+// that are never used (no device, or a relative path out of the program folder), to out; a file
+// that cannot be written goes to err. Returns the exit status: 0, or 1 when the file was not written.
 int findPortsCommand(QTextStream &out, QTextStream &err);

@@ -98,6 +98,26 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         return text("PortReasonNoPort", "No port was chosen: the list of ports is empty.");
     if (failure.device.isEmpty())
         return text("PortReasonNoDevice", "%1 stands for no device of this computer.").arg(failure.port);
+    switch (failure.refusal) {
+    case DeviceRefusal::None:
+        break;
+    case DeviceRefusal::NotADevice:
+        return text("PortReasonNotADevice", "%1 (%2) was not opened: it is not a device.")
+                   .arg(failure.port, failure.device) +
+               QLatin1Char('\n') +
+               text("PortReasonChooseFile",
+                    "A port writes only to a serial or parallel device; to write a file, choose FILE in the "
+                    "list of ports. To use this port, correct its entry in the section \"Port Devices\" of %1.")
+                   .arg(currentStatePath());
+    case DeviceRefusal::OutsideProgramFolder:
+        return text("PortReasonOutside", "%1 (%2) was not opened: a relative path in \"Port Devices\" must "
+                                         "stay inside the program folder.")
+                   .arg(failure.port, failure.device) +
+               QLatin1Char('\n') +
+               text("PortReasonFullPath",
+                    "Give the device's full path (such as /dev/usb/lp0) in the section \"Port Devices\" of %1.")
+                   .arg(currentStatePath());
+    }
 
     const bool shortWrite = failure.step == PortStep::Write && failure.error == 0;
     const QString cause =

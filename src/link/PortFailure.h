@@ -11,6 +11,13 @@ class TextCatalogue;
 
 enum class PortStep { Open, Configure, Write, Close };
 
+// Why a port's device was refused before anything was opened or written.
+enum class DeviceRefusal {
+    None,
+    NotADevice,           // a regular file, FIFO, folder or socket: writing a file is FILE's job
+    OutsideProgramFolder, // a relative entry of "Port Devices" that climbs out of the program folder
+};
+
 struct PortFailure {
     enum class Channel { Port, File };
     Channel channel = Channel::Port;
@@ -20,6 +27,7 @@ struct PortFailure {
     int error = 0;         // the errno of the failed call; 0 for a write the port did not take in time
     qsizetype written = 0; // for a write: how much of it went out
     qsizetype length = 0;  // and how long it was
+    DeviceRefusal refusal = DeviceRefusal::None;
     QString user;   // who tried
     QString reason; // for an output file: why it could not be written, in the file layer's words
     QString text;   // the whole failure in words, as told when it happened
@@ -69,6 +77,7 @@ PortFailure fileFailure(const QString &path, PortStep step, const QString &reaso
 // The failure in words: first what failed ("COM1 (/dev/ttyS0) could not be opened: Permission
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took
-// nothing within the write time-out, a serial port on something that is no serial line. Texts are the "Labels" keys
+// nothing within the write time-out, a serial port on something that is no serial line, a device
+// entry that is no device or lies outside the program folder. Texts are the "Labels" keys
 // "PortReason..." of the text file, with built-in defaults.
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts);

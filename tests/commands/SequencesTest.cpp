@@ -73,10 +73,9 @@ class Sequences : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // COM1 is a pseudo-terminal, LPT1 a file, COM2 a device that does not exist.
-        dir.write("lpt1", {});
+        // COM1 and LPT1 are pseudo-terminals, COM2 a device that does not exist.
         dir.write("VLTCurr.ini", QByteArray("[Port Devices]\nCOM1=") + QFile::encodeName(printer.path())
-                                     + "\nLPT1=lpt1\nCOM2=absent\n");
+                                     + "\nLPT1=" + QFile::encodeName(parallel.path()) + "\nCOM2=absent\n");
     }
     ChannelFactory recorded()
     {
@@ -104,6 +103,7 @@ protected:
 
     TempProgramDir dir;
     Pty printer;
+    Pty parallel;
     ScriptedUser user;
     QStringList steps;
     int channelsMade = 0;
@@ -146,7 +146,7 @@ TEST_P(WhatIsSent, OneWriteOfTheStringAndItsTail)
     if (!c.port)
         got = dir.read("out.PRN");
     else if (QLatin1String(c.port) == QLatin1String("LPT1"))
-        got = dir.read("lpt1");
+        got = parallel.receive(expected.size());
     else
         got = printer.receive(expected.size());
     EXPECT_EQ(got, expected);

@@ -1,4 +1,6 @@
 #include "CaseName.h"
+#include "FakeDeviceTree.h"
+#include "StderrCapture.h"
 #include "OtherProcessHolding.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -25,7 +28,9 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +78,13 @@ bool lockableByOthers(const QString &path)
 
 class PortTest : public ::testing::Test {
 protected:
+    // The tests' pseudo-terminals and /dev/null are reached by their own names.
+    PortTest()
+    {
+        tree.link("/dev/pts", "/dev/pts");
+        tree.link("/dev/null", "/dev/null");
+    }
+
     QString stateFile() const { return dir.path("VLTCurr.ini"); }
 
     // Writes the current-state file: `before` first, then a "Port Devices" section that sends the
@@ -102,7 +114,11 @@ protected:
         return dir.path(name);
     }
 
+    // A character device that takes what is written to it, as the system names it.
+    QString makeDevice(const QString &name) const { return tree.device("/dev/" + name); }
+
     TempProgramDir dir;
+    FakeDeviceTree tree;
 };
 
 // Speed and stop bits before configuration, different from what the link uses.
@@ -202,16 +218,14 @@ TEST_P(NotComPort, GetsOnlyTheTimeouts)
 
 INSTANTIATE_TEST_SUITE_P(Names, NotComPort, ::testing::ValuesIn(kNotComCases), ByCaseName());
 
-TEST_F(PortTest, ComNameOnSomethingThatIsNoSerialLineFailsToConfigureButStillWrites)
+TEST_F(PortTest, ComNameOnADeviceThatIsNoSerialLineFailsToConfigureButStillWrites)
 {
-    const QString file = makeFile("not-a-line");
-    mapPorts({{"COM2", file}});
+    mapPorts({{"COM2", makeDevice("not-a-line")}});
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM2"));
     EXPECT_FALSE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("abc"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_EQ(dir.read("not-a-line"), QByteArray("abc"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,35 +253,123 @@ TEST_F(PortTest, EveryByteArrivesUnchanged)
     EXPECT_EQ(pty.receive(expected.size()), expected);
 }
 
-TEST_F(PortTest, ParallelPortWritesIntoAFileNamedRelativeToTheProgram)
+TEST_F(PortTest, ParallelPortReachesADeviceNamedRelativeToTheProgram)
 {
-    makeFile("lpt1.prn");
-    dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=lpt1.prn\n");
+    Pty printer;
+    ASSERT_EQ(::symlink(QFile::encodeName(printer.path()).constData(), QFile::encodeName(dir.path("lpt1")).constData()),
+              0);
+    dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=./lpt1\n");
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("LPT1"));
     EXPECT_TRUE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("\x1B#!!"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_EQ(dir.read("lpt1.prn"), QByteArray("\x1B#!!"));
+    EXPECT_EQ(printer.receive(4), QByteArray("\x1B#!!"));
 }
 
-TEST_F(PortTest, ParallelPortWritesIntoAFifo)
+// What a port's entry may lead to instead of a device: each is refused before anything is opened
+// or written, with the reason, and the enumeration does not list it.
+enum class NotADevice { File, Fifo, Folder, Socket, LinkToFile, UpAndOutToFile, UpAndOutToDevice };
+
+struct RefusedCase {
+    const char *name;
+    const char *port;
+    NotADevice what;
+    DeviceRefusal refusal;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"regular file as LPT", "LPT1", NotADevice::File, DeviceRefusal::NotADevice},
+    {"regular file as COM", "COM1", NotADevice::File, DeviceRefusal::NotADevice},
+    {"FIFO without a reader", "LPT2", NotADevice::Fifo, DeviceRefusal::NotADevice},
+    {"folder", "LPT1", NotADevice::Folder, DeviceRefusal::NotADevice},
+    {"socket", "LPT3", NotADevice::Socket, DeviceRefusal::NotADevice},
+    {"link to a regular file", "LPT1", NotADevice::LinkToFile, DeviceRefusal::NotADevice},
+    {"relative path out of the program folder to a file", "LPT1", NotADevice::UpAndOutToFile,
+     DeviceRefusal::OutsideProgramFolder},
+    {"relative path out of the program folder to a device", "COM4", NotADevice::UpAndOutToDevice,
+     DeviceRefusal::OutsideProgramFolder},
+};
+
+class RefusedDevice : public PortTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedDevice, IsNeitherOpenedNorWrittenNorListed)
 {
-    const QString fifo = makeFifo("lpt2");
-    mapPorts({{"LPT2", fifo}});
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    const RefusedCase &c = GetParam();
+    QTemporaryDir elsewhere; // a user's own folder beside the program folder
+    const QString victim = elsewhere.filePath("victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own words, which must stay as they are");
+    }
+    Pty device;
+    QString entry;
+    int socket = -1;
+    switch (c.what) {
+    case NotADevice::File: entry = victim; break;
+    case NotADevice::Fifo: entry = makeFifo("fifo"); break;
+    case NotADevice::Folder: entry = elsewhere.path(); break;
+    case NotADevice::Socket: {
+        entry = dir.path("socket");
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(entry).constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        break;
+    }
+    case NotADevice::LinkToFile:
+        entry = dir.path("link");
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(entry).constData()), 0);
+        break;
+    case NotADevice::UpAndOutToFile: entry = QDir(dir.dir()).relativeFilePath(victim); break;
+    case NotADevice::UpAndOutToDevice: entry = QDir(dir.dir()).relativeFilePath(device.path()); break;
+    }
+    if (c.what == NotADevice::UpAndOutToFile || c.what == NotADevice::UpAndOutToDevice) {
+        ASSERT_TRUE(entry.startsWith("../")) << entry.toStdString();
+    }
+    mapPorts({{QLatin1String(c.port), entry}});
 
+    StderrCapture stderrText;
     TCommPort port;
-    ASSERT_TRUE(port.OpenPort("LPT2"));
-    EXPECT_TRUE(port.ConfigurePort());
-    EXPECT_TRUE(port.SendString("\x1B#w\n"));
-    char buffer[16] = {};
-    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4);
-    EXPECT_EQ(QByteArray(buffer), QByteArray("\x1B#w\n"));
-    EXPECT_TRUE(port.ClosePort());
-    ::close(reader);
+    const PortResult opened = port.OpenPort(QLatin1String(c.port));
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.SendString("\x1B#!!"));
+    EXPECT_FALSE(port.ClosePort());
+
+    const PortFailure &failure = opened.failure();
+    EXPECT_EQ(failure.refusal, c.refusal);
+    const QStringList lines = failure.text.split('\n');
+    ASSERT_EQ(lines.size(), 2) << failure.text.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.port) + " (")) << lines[0].toStdString();
+    if (c.refusal == DeviceRefusal::NotADevice) {
+        EXPECT_TRUE(lines[0].endsWith("was not opened: it is not a device.")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].contains("to write a file, choose FILE")) << lines[1].toStdString();
+    } else {
+        EXPECT_TRUE(lines[0].contains("must stay inside the program folder")) << lines[0].toStdString();
+    }
+    EXPECT_EQ(stderrText.text(), ("veltool: " + lines[0] + "\nveltool: " + lines[1] + "\n").toLocal8Bit());
+
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's own words, which must stay as they are"));
+    EXPECT_TRUE(device.drain().isEmpty());
+    EXPECT_TRUE(device.free());
+    if (c.what == NotADevice::Fifo) {
+        const int reader = ::open(QFile::encodeName(entry).constData(), O_RDONLY | O_NONBLOCK);
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+        ::close(reader);
+    }
+
+    EXPECT_TRUE(loadPortListing(stateFile()).listing.ports.isEmpty());
+    if (socket >= 0)
+        ::close(socket);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedDevice, ::testing::ValuesIn(kRefusedCases), ByCaseName());
 
 struct StallCase {
     const char *name;
@@ -362,8 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FailedOpen, ::testing::ValuesIn(kFailedOpenCases
 TEST_F(PortTest, ComFlagOutlivesTheClose)
 {
     Pty com;
-    const QString lpt = makeFile("lpt1");
-    mapPorts({{"COM1", com.path()}, {"LPT1", lpt}});
+    mapPorts({{"COM1", com.path()}, {"LPT1", makeDevice("lpt1")}});
     TCommPort port;
 
     ASSERT_TRUE(port.OpenPort("COM1"));
@@ -543,8 +644,8 @@ struct ExistsCase {
 
 const ExistsCase kExistsCases[] = {
     {"pseudo terminal", Device::Terminal, "COM1", true},
-    {"regular file", Device::File, "COM1", true},
-    {"fifo", Device::Fifo, "COM1", true},
+    {"regular file", Device::File, "COM1", false},
+    {"fifo", Device::Fifo, "COM1", false},
     {"character device that is no terminal", Device::DevNull, "COM1", true},
     {"asked in lower case", Device::Terminal, "com1", true},
     {"folder", Device::Folder, "COM1", false},
@@ -647,7 +748,7 @@ TEST_P(EnumerationResult, ReplacesTheOldListWithThePortsFound)
     const FoundCase &c = GetParam();
     std::map<QString, QString> devices;
     for (const char *name : c.present)
-        devices[QLatin1String(name)] = makeFile(QStringLiteral("dev-") + name);
+        devices[QLatin1String(name)] = makeDevice(QStringLiteral("dev-") + name);
     mapPorts(devices, "[Current]\nPort=LPT2\n"
                       "[Ports]\nPort1=COM4\nPort2=FILE\nPort9=LPT3\nOld=x\nEnumerated=0\n"
                       "[After]\nKey=kept\n");
@@ -673,10 +774,10 @@ INSTANTIATE_TEST_SUITE_P(Found, EnumerationResult, ::testing::ValuesIn(kFoundCas
 TEST_F(PortTest, EnumerationProbesWithTheDeviceMapOfTheFileItFills)
 {
     // The file that lists the ports also says which devices they are, and records those found.
-    mapPorts({{"LPT3", makeFile("lpt3")}});
+    mapPorts({{"LPT3", makeDevice("lpt3")}});
     const QString other = dir.path("other.ini");
     ASSERT_TRUE(QFile::copy(stateFile(), other));
-    mapPorts({{"COM2", makeFile("com2")}});
+    mapPorts({{"COM2", makeDevice("com2")}});
 
     (void)loadPortListing(other);
 
@@ -687,7 +788,7 @@ TEST_F(PortTest, EnumerationProbesWithTheDeviceMapOfTheFileItFills)
 
 TEST_F(PortTest, EnumerationThatCannotSaveSaysSoLeavesTheFileAndStillOffersThePorts)
 {
-    mapPorts({{"COM1", makeFile("com1")}}, "[Ports]\nPort1=LPT4\n");
+    mapPorts({{"COM1", makeDevice("com1")}}, "[Ports]\nPort1=LPT4\n");
     const QByteArray before = dir.read("VLTCurr.ini");
     ASSERT_EQ(::chmod(QFile::encodeName(stateFile()).constData(), 0444), 0);
 

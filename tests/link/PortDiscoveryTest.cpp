@@ -243,17 +243,18 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
     tree.link("/dev/ttyS0", line.path());
     tree.device("/dev/ttyS1");
     tree.portType("ttyS1", 0);
+    tree.device("/dev/usb/lp3");
     dir.write("lpt1.prn", {});
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
-                             "[Port Devices]\nLPT1=lpt1.prn\n");
+                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
 
     EXPECT_EQ(keys("Ports"), QStringList({"Port1", "Port2", "Port3", "Enumerated"}));
-    EXPECT_EQ(listed(), QStringList({"COM1", "LPT1", "FILE"}));
+    EXPECT_EQ(listed(), QStringList({"COM1", "LPT3", "FILE"}));
     EXPECT_EQ(read("Ports", "Enumerated"), "1");
     EXPECT_EQ(read("Port Devices", "LPT1"), "lpt1.prn");
     EXPECT_EQ(read("Current", "Port"), "FILE");
@@ -261,10 +262,15 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
               "Ports recorded in " + stateFile() +
                   ":\n"
                   "  COM1  /dev/ttyS0\n"
+                  "  LPT3  /dev/usb/lp3  (your own entry in \"Port Devices\")\n"
+                  "  FILE  (output to a file)\n"
+                  "Entries of \"Port Devices\" that cannot be used:\n"
                   "  LPT1  " +
                   dir.path("lpt1.prn") +
-                  "  (your own entry in \"Port Devices\")\n"
-                  "  FILE  (output to a file)\n"
+                  "  (not a device; to write a file choose FILE)\n"
+                  "  LPT2  " +
+                  dir.path("../../etc/passwd") +
+                  "  (a relative path that leaves the program folder)\n"
                   "To name another device for a port, edit the section \"Port Devices\" of that file.\n");
     EXPECT_TRUE(err.isEmpty());
 }

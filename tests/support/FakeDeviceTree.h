@@ -1,7 +1,8 @@
 #pragma once
 // A device tree of the test's own ("/dev", "/sys" under a temporary folder) that the device layer
 // looks in for the life of the object, so that no result depends on the machine's devices.
-// A regular file stands for a device node, a link to a pseudo-terminal for a serial line, and the
+// A character node that acts as /dev/null stands for a device, a link to a pseudo-terminal for a
+// serial line, and the
 // kernel's published port type of a serial node ("/sys/class/tty/<name>/type") says whether a UART
 // is behind it.
 
@@ -14,6 +15,7 @@
 
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 class FakeDeviceTree {
@@ -33,12 +35,15 @@ public:
     QString onDisk(const QString &systemPath) const { return m_dir.path() + systemPath; }
     QString root() const { return m_dir.path(); }
 
-    // A device node that takes what is written to it.
+    // A character device node that takes what is written to it: one with the numbers of
+    // /dev/null, which root may make; otherwise a link to /dev/null, which serves where the node's
+    // own name and rights do not matter.
     QString device(const QString &systemPath) const
     {
         makeParent(systemPath);
-        QFile node(onDisk(systemPath));
-        if (!node.open(QIODevice::WriteOnly))
+        const QByteArray node = QFile::encodeName(onDisk(systemPath));
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0 &&
+            ::symlink("/dev/null", node.constData()) != 0)
             throw std::runtime_error("cannot make a device node");
         return systemPath;
     }

@@ -1,5 +1,5 @@
-// Apply, the prints and Calibrate through the real windows, to a pseudo-terminal, a file standing
-// in for a parallel port, and an output file; the current-state file read back from disk.
+// Apply, the prints and Calibrate through the real windows, to pseudo-terminals standing in for a
+// serial and a parallel port, and an output file; the current-state file read back from disk.
 
 #include "ModalScript.h"
 #include "ProgramFixture.h"
@@ -30,14 +30,14 @@ const QByteArray kHeadExample("%%XCCS00\x1B#832W\x1B#1h\x1B#800r\x1B#w");
 
 // The program over a profile that holds no settings, so every value is its read default: the
 // main window then builds the first worked example and the advanced window the general one.
-// COM1 is a pseudo-terminal, LPT1 a file, COM2 a device that is gone.
+// COM1 and LPT1 are pseudo-terminals, COM2 a device that is gone.
 class Apply : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program.dir.write("lpt1", {});
         program.dir.write("VLTCurr.ini", QByteArray("[Port Devices]\nCOM1=") + QFile::encodeName(printer.path())
-                                             + "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1=lpt1\nLPT2=absent\n"
+                                             + "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1="
+                                             + QFile::encodeName(parallel.path()) + "\nLPT2=absent\n"
                                                "LPT3=absent\nLPT4=absent\n[Ports]\nPort1=COM1\nPort2=COM2\n"
                                                "Port3=LPT1\nPort4=FILE\nEnumerated=1\n");
         program.writeProfile("A.VLT", "Alpha", profile());
@@ -66,6 +66,7 @@ protected:
     bool stateUnchanged() const { return program.dir.read("VLTCurr.ini") == stateBefore; }
 
     Pty printer;
+    Pty parallel;
     ProgramFixture program;
     TfrmMain *m = nullptr;
     TfrmAdvanced *a = nullptr;
@@ -104,7 +105,7 @@ TEST_F(Apply, AParallelPortAndAFileTakeTheirBytes)
         script.then(choose("LPT1", true));
         m->btnApply->click();
     }
-    EXPECT_EQ(program.dir.read("lpt1"), kFirstExample + "\x1B#!!");
+    EXPECT_EQ(parallel.receive(84), kFirstExample + "\x1B#!!");
     {
         ModalScript script;
         script.then(choose("FILE", true)).then(ModalScript::chooseFile(program.dir.path("out.PRN")));
@@ -231,7 +232,6 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        program.dir.write("lpt1", {});
         m->cboBaud->setCurrentIndex(m->cboBaud->findText(QLatin1String(c.baud)));
         a->AdvancedChanged = true;
         ModalScript script;
@@ -239,7 +239,7 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
         a->btnApply->click();
         EXPECT_EQ(script.shown(), QStringList({"message 121", "frmWarning"}));
         const QByteArray got = QLatin1String(c.port) == QLatin1String("LPT1")
-                                   ? program.dir.read("lpt1")
+                                   ? parallel.receive(kGeneralExample.size() + c.tail.size())
                                    : printer.receive(kGeneralExample.size() + c.tail.size());
         EXPECT_EQ(got, kGeneralExample + c.tail);
         EXPECT_FALSE(a->AdvancedChanged);
