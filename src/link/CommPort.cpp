@@ -137,10 +137,15 @@ PortResult TCommPort::ClosePort()
     return {};
 }
 
-bool TCommPort::EnumeratePorts(ProfileFile &ini)
+bool portsWereEnumerated(const ProfileFile &ini)
 {
     const auto done = tryParseInt(ini.readString(PortsSection, EnumeratedKey, QString()));
-    if (done && *done != 0)
+    return done && *done != 0;
+}
+
+bool TCommPort::EnumeratePorts(ProfileFile &ini)
+{
+    if (portsWereEnumerated(ini))
         return false;
     recordPorts(ini);
     return true;

@@ -54,6 +54,9 @@ private:
     DeviceTimeouts m_timeouts;
 };
 
+// Whether "Ports"/"Enumerated" says the ports were looked for: a whole number other than 0.
+bool portsWereEnumerated(const ProfileFile &ini);
+
 // The most entries the port list reads ("Port1" to "Port8").
 inline constexpr int MaxListedPorts = 8;
 

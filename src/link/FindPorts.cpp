@@ -28,12 +28,15 @@ QStringList listedPorts(const ProfileFile &state)
 
 QStringList findPortsAgain(const QString &statePath)
 {
-    ProfileFile state(statePath);
-    // Writing to a file is offered only where someone added it; the ports themselves are found anew.
-    const QStringList kept = listedPorts(state).contains(FileEntry) ? QStringList{FileEntry} : QStringList{};
-    recordPorts(state, kept);
-    state.save();
-    return listedPorts(state);
+    QStringList ports;
+    ProfileFile::change(statePath, [&](ProfileFile &state) {
+        // Writing to a file is offered only where someone added it; the ports themselves are found
+        // anew.
+        const QStringList kept = listedPorts(state).contains(FileEntry) ? QStringList{FileEntry} : QStringList{};
+        recordPorts(state, kept);
+        ports = listedPorts(state);
+    });
+    return ports;
 }
 
 int findPortsCommand(QTextStream &out, QTextStream &err)

@@ -568,21 +568,29 @@ QString ProfileFile::read(const QString &path, const QString &section, const QSt
     return ProfileFile(path).readString(section, key, defaultValue);
 }
 
+void ProfileFile::change(const QString &path, const std::function<void(ProfileFile &)> &change,
+                         std::chrono::milliseconds patience)
+{
+    const FileLock lock(path, patience);
+    ProfileFile file(path);
+    change(file);
+    if (file.isModified())
+        file.save();
+}
+
 void ProfileFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    ProfileFile file(path);
-    file.writeString(section, key, value);
-    file.save();
+    change(path, [&](ProfileFile &file) { file.writeString(section, key, value); });
 }
 
 void ProfileFile::erase(const QString &path, const QString &section)
 {
-    ProfileFile file(path);
-    file.eraseSection(section);
-    // A file that was not read may hold the section: refusing says so.
-    if (file.isModified() || file.loadProblem() == LoadProblem::TooLarge ||
-        file.loadProblem() == LoadProblem::Unreadable)
-        file.save();
+    change(path, [&](ProfileFile &file) {
+        file.eraseSection(section);
+        // A file that was not read may hold the section: refusing says so.
+        if (file.loadProblem() == LoadProblem::TooLarge || file.loadProblem() == LoadProblem::Unreadable)
+            file.save();
+    });
 }
 
 QStringList ProfileFile::keys(const QString &path, const QString &section)

@@ -25,20 +25,6 @@ bool hasWriteBit(const struct stat &st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool folderTakesNewFiles(const QByteArray &folder)
-{
-    struct stat st {};
-    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && hasWriteBit(st) &&
-           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype slash = file.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : file.left(slash);
-}
 
 bool canLinkAnonymousFiles()
 {

@@ -34,10 +34,10 @@ void TfrmMain::btnApplyClick()
 
 void TfrmMain::saveAppliedSettings()
 {
-    ProfileFile state(currentStatePath());
-    Ini().WriteSettings(state, m_state->CurrentPrinterType);
-    SavePrinterType(state);
-    state.save();
+    ProfileFile::change(currentStatePath(), [this](ProfileFile &state) {
+        Ini().WriteSettings(state, m_state->CurrentPrinterType);
+        SavePrinterType(state);
+    });
 }
 
 void TfrmMain::PrintTest(bool info)

@@ -1,5 +1,6 @@
 #include "link/PortDiscovery.h"
 #include "CaseName.h"
+#include "ConcurrentWriters.h"
 #include "FakeDeviceTree.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
@@ -285,6 +286,28 @@ TEST_F(Discovery, FindPortsKeepsFileInTheListWhenEveryPortIsThere)
 
     EXPECT_EQ(findPortsAgain(stateFile()),
               QStringList({"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "FILE"}));
+}
+
+// --find-ports while the window records an apply: the apply is not undone, nor the ports lost.
+TEST_F(Discovery, FindPortsWhileAnApplyIsRecordedKeepsBoth)
+{
+    Pty line;
+    tree.link("/dev/ttyS0", line.path());
+    dir.write("VLTCurr.ini", "[Current]\nPort=COM1\n[Ports]\nPort1=COM3\nEnumerated=1\n");
+
+    SlowWriter apply(stateFile(), [](ProfileFile &state) {
+        state.writeString("Alpha", "Baud", "19200");
+        state.writeString("Current", "Printer Type", "Alpha");
+    });
+    FolderWatch watch(dir.dir());
+    apply.finishOnceReached(watch, {".VLTCurr.ini.lock", "VLTCurr.ini"});
+    EXPECT_EQ(findPortsAgain(stateFile()), QStringList{"COM1"});
+    ASSERT_TRUE(apply.finish());
+
+    EXPECT_EQ(read("Alpha", "Baud"), "19200");
+    EXPECT_EQ(read("Current", "Printer Type"), "Alpha");
+    EXPECT_EQ(listed(), QStringList{"COM1"});
+    EXPECT_EQ(read("Ports", "Enumerated"), "1");
 }
 
 TEST_F(Discovery, FindPortsThatCannotWriteSaysSoAndLeavesTheFile)

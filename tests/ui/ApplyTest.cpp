@@ -1,6 +1,7 @@
 // Apply, the prints and Calibrate through the real windows, to pseudo-terminals standing in for a
 // serial and a parallel port, and an output file; the current-state file read back from disk.
 
+#include "ConcurrentWriters.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
@@ -87,6 +88,24 @@ TEST_F(Apply, MainApplySendsOneWriteAndRecordsTheState)
     EXPECT_EQ(stateSection("Baud"), "9600");
     EXPECT_EQ(stateSection("Ribbon low"), "36.0");
     EXPECT_EQ(ProfileFile(program.dir.path("VLTCurr.ini")).readString("Current", "Printer Type", ""), "Alpha");
+}
+
+// Another writer (veltool --find-ports) changes the file while the apply records it: both stay.
+TEST_F(Apply, AnApplyRecordedWhileAnotherWriterChangesTheFileKeepsBoth)
+{
+    const QString state = program.dir.path("VLTCurr.ini");
+    SlowWriter other(state, [](ProfileFile &file) { file.writeString("Port Devices Found", "LPT4", "/dev/usb/lp0"); });
+    FolderWatch watch(program.dir.dir());
+    other.finishOnceReached(watch, {".VLTCurr.ini.lock", "VLTCurr.ini"});
+    ModalScript script;
+    script.then(choose("COM1", true));
+    m->btnApply->click();
+    EXPECT_EQ(script.shown(), QStringList{"frmWarning"});
+    ASSERT_TRUE(other.finish());
+
+    EXPECT_EQ(stateSection("Baud"), "9600");
+    EXPECT_EQ(ProfileFile(state).readString("Current", "Printer Type", ""), "Alpha");
+    EXPECT_EQ(ProfileFile(state).readString("Port Devices Found", "LPT4", ""), "/dev/usb/lp0");
 }
 
 TEST_F(Apply, WithoutRestartMessage34FollowsTheSend)
