@@ -89,9 +89,14 @@ TEST_P(NoPermission, NamesTheGroupToJoinAndTheNewLogin)
         ASSERT_EQ(::chmod(onDisk.constData(), 0000), 0);
     }
     dir.write("VLTCurr.ini", QByteArray("[Port Devices]\n") + c.port + "=" + c.device + "\n");
-    // The ordinary user must reach the map and the tree, only not the device.
+    // The ordinary user must reach the map and the tree, only not the device; the program folder is
+    // their own copy, which keeps its state beside it.
     for (const QString &folder : {dir.dir(), tree.root(), tree.root() + "/dev", tree.root() + "/dev/usb"})
         ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.dir()).constData(), OrdinaryUser::Nobody, OrdinaryUser::Nobody),
+                  0);
+    }
 
     StderrCapture stderrText;
     TCommPort port;
