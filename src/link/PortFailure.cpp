@@ -171,10 +171,16 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
     case ENODEV:
     case ENXIO:
     case EIO:
-        lines << text("PortReasonGone",
-                      "The device is not there, or has no serial chip behind it. Check that the printer's "
-                      "cable or adapter is plugged in. If the adapter now sits in another socket, run "
-                      "\"veltool --find-ports\" and start Veltrane again.");
+        // A parallel port has no serial chip: its device is a printer port or a USB printer.
+        lines << (isParallelPort(failure)
+                      ? text("PortReasonGoneParallel",
+                             "The printer port is not there. Check that the printer is switched on and that "
+                             "its cable, or its USB cable, is plugged in. If it now sits in another socket, "
+                             "run \"veltool --find-ports\" and start Veltrane again.")
+                      : text("PortReasonGone",
+                             "The device is not there, or has no serial chip behind it. Check that the "
+                             "printer's cable or adapter is plugged in. If the adapter now sits in another "
+                             "socket, run \"veltool --find-ports\" and start Veltrane again."));
         break;
     case ENOTTY:
     case EINVAL:

@@ -152,14 +152,39 @@ TEST_F(PortFailureTest, BusyPortNamesTheProgramHoldingIt)
         << lines[2].toStdString();
 }
 
-TEST_F(PortFailureTest, GoneDeviceSuggestsLookingForThePortsAgain)
+struct GoneCase {
+    const char *name;
+    const char *port;
+    const char *device; // as "Port Devices" names it; nullptr: the standard node
+    const char *shown;
+    bool serial; // the advice speaks of a serial chip, else of a printer port
+};
+
+const GoneCase kGoneCases[] = {
+    {"serial port", "COM3", nullptr, "/dev/ttyS2", true},
+    {"USB serial adapter", "COM1", "/dev/ttyUSB0", "/dev/ttyUSB0", true},
+    {"parallel port", "LPT1", nullptr, "/dev/lp0", false},
+    {"USB printer", "LPT2", "/dev/usb/lp0", "/dev/usb/lp0", false},
+};
+
+class GoneDevice : public PortFailureTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneDevice, SuggestsLookingForThePortsAgainInWordsThatFitThePort)
 {
+    const GoneCase &c = GetParam();
+    if (c.device)
+        dir.write("VLTCurr.ini", QByteArray("[Port Devices]\n") + c.port + "=" + c.device + "\n");
     StderrCapture quiet;
-    const QStringList lines = text(TCommPort().OpenPort("COM3")).split('\n');
+    const QStringList lines = text(TCommPort().OpenPort(QLatin1String(c.port))).split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "COM3 (/dev/ttyS2) could not be opened: No such file or directory [ENOENT].");
+    EXPECT_EQ(lines[0], QStringLiteral("%1 (%2) could not be opened: No such file or directory [ENOENT].")
+                            .arg(QLatin1String(c.port), QLatin1String(c.shown)));
     EXPECT_TRUE(lines[1].contains("veltool --find-ports"));
+    EXPECT_EQ(lines[1].contains("serial chip"), c.serial) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].contains("printer port"), !c.serial) << lines[1].toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, GoneDevice, ::testing::ValuesIn(kGoneCases), ByCaseName());
 
 TEST_F(PortFailureTest, SerialNodeWithoutUartIsGoneToo)
 {
@@ -229,7 +254,7 @@ TEST_F(PortFailureTest, TextsComeFromTheTextFile)
 {
     dir.write("VLTText.ini", "[Labels]\n"
                              "PortReasonOpen=Kein Zugang zu %1 (%2): %3.\n"
-                             "PortReasonGone=Das Gerät fehlt.\n");
+                             "PortReasonGoneParallel=Das Gerät fehlt.\n");
     StderrCapture stderrText;
     EXPECT_EQ(text(TCommPort().OpenPort("LPT4")),
               QString::fromUtf8("Kein Zugang zu LPT4 (/dev/lp3): No such file or directory [ENOENT].\n"
