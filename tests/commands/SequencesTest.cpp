@@ -189,6 +189,18 @@ TEST_F(Sequences, APortThatDoesNotOpenIsStillClosedThenReported)
         << user.problem.toStdString();
 }
 
+// Message 34 says the values take effect at the next restart: never after a send that failed.
+TEST_F(Sequences, ASendThatFailsWithoutRestartShowsNoMessage34)
+{
+    printer.stopTaking();
+    user.outputs = {port("COM1", false)};
+    const ApplyResult result = runApply({[] { return QByteArray(64 * 1024, 'x'); }}, user, recorded());
+    EXPECT_EQ(result.outcome, ApplyOutcome::Failed);
+    EXPECT_EQ(steps, QStringList({"open", "configure", "send failed", "close"}));
+    EXPECT_EQ(user.asked, QStringList({"port window with restart", "message 22", "problem window"}));
+    EXPECT_EQ(user.saves, 0);
+}
+
 TEST_F(Sequences, ASuccessfulApplySavesOnce)
 {
     user.outputs = {port("COM1", true), file("out.PRN")};
