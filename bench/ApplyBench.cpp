@@ -18,7 +18,7 @@ class QuietUser : public SequenceUser {
 public:
     int message(int) override { return 1; }
     OutputRequest chooseOutput(bool) override { return {}; }
-    void showCommunicationProblem() override {}
+    void showCommunicationProblem(const PortFailure &) override {}
     void saveAppliedSettings() override {}
 };
 

@@ -27,11 +27,11 @@ void BM_SendCommandString(benchmark::State &state)
 
     TCommPort port;
     for (auto _ : state) {
-        bool ok = port.OpenPort("COM1");
-        ok = port.ConfigurePort() && ok;
-        ok = port.SendString(command) && ok;
-        ok = port.ClosePort() && ok;
-        if (!ok) {
+        PortResult result = port.OpenPort("COM1");
+        result.also(port.ConfigurePort());
+        result.also(port.SendString(command));
+        result.also(port.ClosePort());
+        if (!result) {
             state.SkipWithError("the send failed");
             break;
         }

@@ -4,6 +4,7 @@
 #include "link/CommPort.h"
 #include "link/FileChannel.h"
 #include "link/PortSession.h"
+#include "storage/Errors.h"
 
 std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
 {
@@ -12,67 +13,84 @@ std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
     return std::make_unique<TCommPort>();
 }
 
-bool applyChanges(const OutputRequest &output, const ApplyStrings &strings, SequenceUser &user,
-                  const ChannelFactory &channels)
+namespace {
+
+// The link reports a file it could not write as a result, like any channel; for the user it is a
+// file error like any other, which ends the action in the error box with the file's name.
+void raiseFileFailure(const PortResult &result)
 {
-    bool result = true;
-    bool noRestart = false;
+    if (!result.ok())
+        throw FileWriteError(result.failure().port, result.failure().reason);
+}
+
+// The writes into the output file, one channel from open to close.
+void writeFile(const QString &path, const QList<QByteArray> &writes, const OutputRequest &output,
+               const ChannelFactory &channels)
+{
+    PortSession session(channels(output));
+    PortResult result = session->OpenPort(path);
+    for (const QByteArray &bytes : writes)
+        if (result)
+            result.also(session->SendString(bytes));
+    if (result)
+        result.also(session->ClosePort());
+    raiseFileFailure(result);
+}
+
+} // namespace
+
+PortResult applyChanges(const OutputRequest &output, const ApplyStrings &strings, SequenceUser &user,
+                        const ChannelFactory &channels)
+{
     switch (output.choice) {
     case OutputRequest::Choice::Cancel:
-        return true;
-    case OutputRequest::Choice::Port: {
-        PortSession session(channels(output));
-        if (!session->OpenPort(output.port)) {
-            result = false;
-        } else if (!session->ConfigurePort()) {
-            result = false;
-        } else {
-            noRestart = !output.restart;
-            QByteArray text = strings.build();
-            if (!noRestart) {
-                if (strings.restoreFraming && session->IsComPort() && strings.userBaudIsDefault())
-                    text += FramingRestore;
-                text += RestartCommand;
-            }
-            if (!session->SendString(text))
-                result = false;
-        }
-        if (!session->ClosePort())
-            result = false;
-        break;
-    }
-    case OutputRequest::Choice::File: {
+        return {};
+    case OutputRequest::Choice::File:
         // The file never carries the restart: it is not sent to a printer that could take it now.
-        const QByteArray text = strings.build();
-        PortSession session(channels(output));
-        session->OpenPort(output.file);
-        session->SendString(text);
-        session->ClosePort();
+        writeFile(output.file, {strings.build()}, output, channels);
+        return {};
+    case OutputRequest::Choice::Port:
         break;
     }
+    PortSession session(channels(output));
+    PortResult result = session->OpenPort(output.port);
+    if (result)
+        result.also(session->ConfigurePort());
+    bool noRestart = false;
+    if (result) {
+        noRestart = !output.restart;
+        QByteArray text = strings.build();
+        if (!noRestart) {
+            if (strings.restoreFraming && session->IsComPort() && strings.userBaudIsDefault())
+                text += FramingRestore;
+            text += RestartCommand;
+        }
+        result.also(session->SendString(text));
     }
+    result.also(session->ClosePort());
     if (noRestart && result)
         user.message(34);
     return result;
 }
 
-ApplyOutcome runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels)
+ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels)
 {
     return runApply(user, [&](const OutputRequest &output) { return applyChanges(output, strings, user, channels); });
 }
 
-ApplyOutcome runApply(SequenceUser &user, const ApplyChangesStep &changes)
+ApplyResult runApply(SequenceUser &user, const ApplyChangesStep &changes)
 {
     const OutputRequest output = user.chooseOutput(true);
-    if (!changes(output)) {
+    const PortResult result = changes(output);
+    if (!result) {
         user.message(22);
-        user.showCommunicationProblem();
-        return ApplyOutcome::Failed;
+        user.showCommunicationProblem(result.failure());
+        return {ApplyOutcome::Failed, result};
     }
     if (output.choice == OutputRequest::Choice::Cancel)
-        return ApplyOutcome::Cancelled;
+        return {ApplyOutcome::Cancelled, result};
     user.saveAppliedSettings();
-    return ApplyOutcome::Applied;
+    return {ApplyOutcome::Applied, result};
 }
 
 QList<QByteArray> informationPageWrites()
@@ -101,38 +119,40 @@ QList<QByteArray> testLabelWrites(const QByteArray &text)
 namespace {
 
 // Every step runs whatever the earlier ones returned, as the printer expects the whole sequence.
-void sendAll(const QList<QByteArray> &writes, SequenceUser &user, const OutputRequest &output,
-             const ChannelFactory &channels)
+PortResult sendAll(const QList<QByteArray> &writes, SequenceUser &user, const OutputRequest &output,
+                   const ChannelFactory &channels)
 {
-    if (output.choice == OutputRequest::Choice::Cancel)
-        return;
-    PortSession session(channels(output));
-    if (output.choice == OutputRequest::Choice::File) {
-        session->OpenPort(output.file);
-        for (const QByteArray &bytes : writes)
-            session->SendString(bytes);
-        session->ClosePort();
-        return;
+    switch (output.choice) {
+    case OutputRequest::Choice::Cancel:
+        return {};
+    case OutputRequest::Choice::File:
+        writeFile(output.file, writes, output, channels);
+        return {};
+    case OutputRequest::Choice::Port:
+        break;
     }
-    bool ok = session->OpenPort(output.port);
-    ok = session->ConfigurePort() && ok;
+    PortSession session(channels(output));
+    PortResult result = session->OpenPort(output.port);
+    result.also(session->ConfigurePort());
     for (const QByteArray &bytes : writes)
-        ok = session->SendString(bytes) && ok;
-    ok = session->ClosePort() && ok;
-    if (!ok)
+        result.also(session->SendString(bytes));
+    result.also(session->ClosePort());
+    if (!result)
         user.message(22);
+    return result;
 }
 
 } // namespace
 
-void runPrintTest(bool info, const QByteArray &testPrintText, SequenceUser &user, const ChannelFactory &channels)
+PortResult runPrintTest(bool info, const QByteArray &testPrintText, SequenceUser &user,
+                        const ChannelFactory &channels)
 {
     const OutputRequest output = user.chooseOutput(false);
-    sendAll(info ? informationPageWrites() : testLabelWrites(testPrintText), user, output, channels);
+    return sendAll(info ? informationPageWrites() : testLabelWrites(testPrintText), user, output, channels);
 }
 
-void runCalibrate(SequenceUser &user, const ChannelFactory &channels)
+PortResult runCalibrate(SequenceUser &user, const ChannelFactory &channels)
 {
     const OutputRequest output = user.chooseOutput(false);
-    sendAll({QByteArray(CalibrationCommand)}, user, output, channels);
+    return sendAll({QByteArray(CalibrationCommand)}, user, output, channels);
 }

@@ -27,8 +27,8 @@ public:
     virtual int message(int number) = 0;
     // Shows the output-port window, with the restart offered or not, and returns its choice.
     virtual OutputRequest chooseOutput(bool offerRestart) = 0;
-    // The communication-problem window, after message 22 of a failed apply.
-    virtual void showCommunicationProblem() = 0;
+    // The communication-problem window, after message 22 of a failed apply, with what failed.
+    virtual void showCommunicationProblem(const PortFailure &failure) = 0;
     // Records the settings of all three windows as the printer's current state, and the printer type.
     virtual void saveAppliedSettings() = 0;
 };
@@ -50,20 +50,27 @@ struct ApplyStrings {
 };
 
 // ApplyChangesMain and ApplyChangesAdvanced: sends (Port) or writes (File) the string, exactly one
-// write, and shows message 34 after a port apply without restart. False only when sending to a
-// port failed; a file that cannot be written, or a value that does not convert, throws instead.
-// The channel is closed on every way out.
-bool applyChanges(const OutputRequest &output, const ApplyStrings &strings, SequenceUser &user,
-                  const ChannelFactory &channels = defaultChannel);
+// write, and shows message 34 after a port apply without restart. Gives back the port's failure
+// when sending to a port failed. A file that cannot be written throws FileWriteError ("Unable to
+// write to PATH (reason)"), and a value that does not convert ConversionError: like every file
+// and conversion error, they end the user's action in the error box. The channel is closed on
+// every way out.
+PortResult applyChanges(const OutputRequest &output, const ApplyStrings &strings, SequenceUser &user,
+                        const ChannelFactory &channels = defaultChannel);
 
 enum class ApplyOutcome { Cancelled, Applied, Failed };
 
+struct ApplyResult {
+    ApplyOutcome outcome = ApplyOutcome::Cancelled;
+    PortResult port; // what failed, for Failed
+};
+
 // An apply after its own checks: the output-port window, the changes (applyChanges for the chosen
 // output, or a window's own ApplyChanges over it), then the save on success, or message 22 and the
-// communication-problem window on a port failure.
-using ApplyChangesStep = std::function<bool(const OutputRequest &)>;
-ApplyOutcome runApply(SequenceUser &user, const ApplyChangesStep &changes);
-ApplyOutcome runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels = defaultChannel);
+// communication-problem window with the failure when sending to the port failed.
+using ApplyChangesStep = std::function<PortResult(const OutputRequest &)>;
+ApplyResult runApply(SequenceUser &user, const ApplyChangesStep &changes);
+ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels = defaultChannel);
 
 // The restart command, and the framing restore that may precede it.
 inline constexpr const char *FramingRestore = "\x1B#2C\x1B#8B";
@@ -75,7 +82,8 @@ inline constexpr const char *CalibrationCommand = "%%XCCS00\x1B" "g";
 
 // Print Label or Print Info (PrintTest), and Calibrate: the output-port window without the restart,
 // then the writes to the port, or into the file when one was chosen. Any failed step of a port
-// gives one message 22, so a label that was never printed does not pass for one that was.
-void runPrintTest(bool info, const QByteArray &testPrintText, SequenceUser &user,
-                  const ChannelFactory &channels = defaultChannel);
-void runCalibrate(SequenceUser &user, const ChannelFactory &channels = defaultChannel);
+// gives one message 22, so a label that was never printed does not pass for one that was, and the
+// first failure comes back. A file that cannot be written throws FileWriteError, as for an apply.
+PortResult runPrintTest(bool info, const QByteArray &testPrintText, SequenceUser &user,
+                        const ChannelFactory &channels = defaultChannel);
+PortResult runCalibrate(SequenceUser &user, const ChannelFactory &channels = defaultChannel);

@@ -2,7 +2,6 @@
 
 #include "link/Devices.h"
 #include "link/PortDiscovery.h"
-#include "link/PortFailure.h"
 #include "link/PortNames.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
@@ -13,42 +12,16 @@
 
 namespace {
 
-// One channel for the whole program; it outlives the channel objects.
-struct ChannelState {
-    int PortHandle = InvalidDevice;
-    bool PortIsCom = false;
-    // What the last OpenPort was asked for, to name it when a later step fails.
-    QString portName;
-    QString devicePath;
-};
-
-ChannelState &channel()
-{
-    static ChannelState state;
-    return state;
-}
-
-constexpr int QueueSize = 2048;
-constexpr int FlowControlLimit = 1024;
-
-// Error, break, DSR change, CTS change, output queue empty, event character.
-constexpr unsigned EventError = 0x80, EventBreak = 0x40, EventDsr = 0x10, EventCts = 0x08,
-                   EventOutputEmpty = 0x04, EventCharacter = 0x02;
-constexpr unsigned PortEvents = EventError | EventBreak | EventDsr | EventCts | EventOutputEmpty | EventCharacter;
-
-constexpr DeviceTimeouts PortTimeouts{200, 100, 200, 0, 500};
+constexpr DeviceTimeouts PortTimeouts{0, 500};
 
 const QString PortsSection = QStringLiteral("Ports");
 const QString EnumeratedKey = QStringLiteral("Enumerated");
 
-void setLinkSettings(LineSettings &line)
+void setLinkSettings(termios &t)
 {
-    termios &t = line.attributes;
     ::cfsetispeed(&t, B9600);
     ::cfsetospeed(&t, B9600);
     t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
-    line.xonLimit = FlowControlLimit;
-    line.xoffLimit = FlowControlLimit;
     // The Linux line discipline would turn "\n" into "\r\n" on the way out and send what the
     // printer answers straight back to it; a Windows port does neither. Flow control, special
     // characters and the other flags stay as the port had them.
@@ -56,124 +29,126 @@ void setLinkSettings(LineSettings &line)
     t.c_lflag &= ~(ECHO | ECHONL);
 }
 
-void fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0)
-{
-    const ChannelState &state = channel();
-    recordPortFailure({state.portName, state.devicePath, step, error, written, length, QString()});
-}
-
 } // namespace
 
-int TCommPort::PortHandle() { return channel().PortHandle; }
+TCommPort::~TCommPort() { release(); }
 
-bool TCommPort::OpenPort(const QString &name)
+PortFailure TCommPort::failureAt(PortStep step, int error) const
 {
-    ChannelState &state = channel();
-    state.PortIsCom = isSerialPortName(name);
-    // A port still open from an earlier action would otherwise stay held for good.
-    if (state.PortHandle != InvalidDevice)
-        ClosePort();
-    // A new action: what an earlier one ran into no longer applies.
-    clearPortFailure();
-    state.portName = name;
-    state.devicePath = portDevicePath(name);
-    int error = 0;
-    state.PortHandle = openDevice(state.devicePath, O_RDWR, &error);
-    if (state.PortHandle == InvalidDevice)
-        fail(PortStep::Open, error);
-    return state.PortHandle != InvalidDevice;
+    PortFailure failure;
+    failure.port = m_port;
+    failure.device = m_device;
+    failure.step = step;
+    failure.error = error;
+    return failure;
 }
 
-bool TCommPort::ConfigurePort()
+PortResult TCommPort::fail(PortStep step, int error, qsizetype written, qsizetype length) const
 {
-    const ChannelState &state = channel();
-    const int fd = state.PortHandle;
-    if (fd == InvalidDevice)
-        return false;
+    PortFailure failure = failureAt(step, error);
+    failure.written = written;
+    failure.length = length;
+    return toldPortFailure(std::move(failure));
+}
 
-    bool serialDone = true;
-    if (state.PortIsCom) {
-        setQueueSizes(fd, QueueSize, QueueSize);
-        purgeDevice(fd);
-        LineSettings line;
-        const bool read = getLineSettings(fd, line);
-        if (!read)
-            fail(PortStep::Configure, errno);
-        setLinkSettings(line);
-        SetEventMask();
-        serialDone = read && setLineSettings(fd, line);
-        if (read && !serialDone)
-            fail(PortStep::Configure, errno);
+PortResult TCommPort::refuse(DeviceRefusal refusal) const
+{
+    PortFailure failure = failureAt(PortStep::Open, 0);
+    failure.refusal = refusal;
+    return toldPortFailure(std::move(failure));
+}
+
+PortResult TCommPort::notOpen(PortStep step) const { return quietPortFailure(failureAt(step, EBADF)); }
+
+PortResult TCommPort::OpenPort(const QString &name)
+{
+    m_isCom = isSerialPortName(name);
+    release();
+    m_port = name;
+    const PortDeviceMap devices = PortDeviceMap::load();
+    m_device = devices.devicePath(name);
+    // Until the port is configured, a write has the time-out of a port that was never set up.
+    m_timeouts = DeviceTimeouts{};
+    if (devices.leavesProgramFolder(name))
+        return refuse(DeviceRefusal::OutsideProgramFolder);
+    const OpenedDevice opened = openDevice(m_device, O_RDWR);
+    if (opened.notADevice)
+        return refuse(DeviceRefusal::NotADevice);
+    if (opened.fd == InvalidDevice)
+        return fail(PortStep::Open, opened.error);
+    m_handle = opened.fd;
+    return {};
+}
+
+PortResult TCommPort::ConfigurePort()
+{
+    if (!isOpen())
+        return notOpen(PortStep::Configure);
+    PortResult result;
+    if (m_isCom) {
+        purgeDevice(m_handle);
+        termios line{};
+        // After a failed read nothing is written: the port would get settings made up of nothing.
+        if (!getLineSettings(m_handle, line)) {
+            result = fail(PortStep::Configure, errno);
+        } else {
+            setLinkSettings(line);
+            if (!setLineSettings(m_handle, line))
+                result = fail(PortStep::Configure, errno);
+        }
     }
-
-    DeviceTimeouts timeouts;
-    const bool timeoutsRead = getDeviceTimeouts(fd, timeouts);
-    timeouts = PortTimeouts;
-    const bool timeoutsWritten = setDeviceTimeouts(fd, timeouts);
-    return timeoutsRead && timeoutsWritten && serialDone;
+    m_timeouts = PortTimeouts;
+    return result;
 }
 
-bool TCommPort::IsComPort() const { return channel().PortIsCom; }
+bool TCommPort::IsComPort() const { return m_isCom; }
 
-bool TCommPort::isOpen() const { return channel().PortHandle != InvalidDevice; }
+bool TCommPort::isOpen() const { return m_handle != InvalidDevice; }
 
 void TCommPort::release() noexcept
 {
     if (isOpen())
-        ClosePort();
+        closeDevice(m_handle, writeLimit(m_timeouts, 0));
+    m_handle = InvalidDevice;
 }
 
-bool TCommPort::SendString(const QByteArray &text)
+PortResult TCommPort::SendString(const QByteArray &text)
 {
-    const int fd = channel().PortHandle;
-    if (fd == InvalidDevice)
-        return false;
+    if (!isOpen())
+        return notOpen(PortStep::Write);
     qsizetype written = 0;
-    if (!writeDevice(fd, text, written)) {
-        fail(PortStep::Write, errno, written, text.size());
-        return false;
-    }
-    if (written != text.size()) {
-        fail(PortStep::Write, 0, written, text.size());
-        return false;
-    }
-    return true;
+    if (!writeDevice(m_handle, text, written, writeLimit(m_timeouts, text.size())))
+        return fail(PortStep::Write, errno, written, text.size());
+    if (written != text.size())
+        return fail(PortStep::Write, 0, written, text.size());
+    return {};
 }
 
-bool TCommPort::ClosePort()
+PortResult TCommPort::ClosePort()
 {
-    ChannelState &state = channel();
     // Closing after a failed open is part of every sender's sequence; the open said why already.
-    const bool wasOpen = state.PortHandle != InvalidDevice;
-    const bool closed = closeDevice(state.PortHandle);
-    if (wasOpen && !closed)
-        fail(PortStep::Close, errno);
-    state.PortHandle = InvalidDevice;
-    return closed;
+    if (!isOpen())
+        return notOpen(PortStep::Close);
+    const bool closed = closeDevice(m_handle, writeLimit(m_timeouts, 0));
+    const int error = errno;
+    m_handle = InvalidDevice;
+    if (!closed)
+        return fail(PortStep::Close, error);
+    return {};
 }
 
-bool TCommPort::SetEventMask()
+bool portsWereEnumerated(const ProfileFile &ini)
 {
-    const int fd = channel().PortHandle;
-    return fd != InvalidDevice && setDeviceEventMask(fd, PortEvents);
+    const auto done = tryParseInt(ini.readString(PortsSection, EnumeratedKey, QString()));
+    return done && *done != 0;
 }
-
-bool TCommPort::PortExists(const QString &name) { return probeDevice(portDevicePath(name)); }
 
 bool TCommPort::EnumeratePorts(ProfileFile &ini)
 {
-    const auto done = tryParseInt(ini.readString(PortsSection, EnumeratedKey, QString()));
-    if (done && *done != 0)
+    if (portsWereEnumerated(ini))
         return false;
     recordPorts(ini);
     return true;
-}
-
-void TCommPort::EnumeratePorts(const QString &iniPath)
-{
-    ProfileFile ini(iniPath);
-    if (EnumeratePorts(ini))
-        ini.save();
 }
 
 void recordPorts(ProfileFile &ini, const QStringList &alsoOffered)
@@ -184,12 +159,9 @@ void recordPorts(ProfileFile &ini, const QStringList &alsoOffered)
     // One reading of the device map, with what was just found, serves all eight probes.
     const PortDeviceMap devices = PortDeviceMap::from(ini);
     QStringList listed;
-    for (const char *kind : {"COM", "LPT"})
-        for (int i = 1; i <= 4; ++i) {
-            const QString name = QLatin1String(kind) + QString::number(i);
-            if (probeDevice(devices.devicePath(name)))
-                listed << name;
-        }
+    for (const QString &name : allPortNames())
+        if (!devices.leavesProgramFolder(name) && probeDevice(devices.devicePath(name)))
+            listed << name;
     // The port list reads eight entries at most; what the caller keeps is offered in any case.
     listed = listed.mid(0, std::max<qsizetype>(0, MaxListedPorts - alsoOffered.size())) + alsoOffered;
     for (qsizetype n = 0; n < listed.size(); ++n)

@@ -2,6 +2,7 @@
 // TCommPort: the program's way to the printer over a serial or parallel port, opened, set up,
 // written and closed within one user action; also finds the ports the computer has.
 
+#include "link/Devices.h"
 #include "link/PortChannel.h"
 
 #include <QByteArray>
@@ -10,35 +11,51 @@
 
 class ProfileFile;
 
+// Each channel owns its port's descriptor and closes it when it goes. The sequences reach a
+// channel only through a PortSession, which lives for one user action, so only one port is ever
+// open.
 class TCommPort : public PortChannel {
 public:
-    // The port is opened for reading and writing, for this program alone. Whether it counts as a
-    // serial port is decided by the name alone (isSerialPortName), also when the open fails.
-    bool OpenPort(const QString &name) override;
+    TCommPort() = default;
+    ~TCommPort() override;
+    TCommPort(const TCommPort &) = delete;
+    TCommPort &operator=(const TCommPort &) = delete;
+
+    // The port is opened for reading and writing, for this program alone; a port this channel had
+    // open is closed first. Whether it counts as a serial port is decided by the name alone
+    // (isSerialPortName), also when the open fails.
+    PortResult OpenPort(const QString &name) override;
     // A serial port gets 9600 bps, 8 data bits, no parity, 1 stop bit and a raw byte path; every
     // port gets the time-outs that bound SendString.
-    bool ConfigurePort() override;
+    PortResult ConfigurePort() override;
     bool IsComPort() const override;
     // A write that the port has not taken within 500 ms ends short; the rest is not sent again.
-    bool SendString(const QByteArray &text) override;
-    bool ClosePort() override;
+    PortResult SendString(const QByteArray &text) override;
+    PortResult ClosePort() override;
     bool isOpen() const override;
     void release() noexcept override;
-    bool SetEventMask();
 
-    // Present, also when another program holds it or the user may not use it.
-    bool PortExists(const QString &name);
     // Lists the ports found in the "Ports" section, unless the file says that was done before
     // (recordPorts). Works on the file in memory; the caller saves. Returns whether the ports were
     // probed.
-    bool EnumeratePorts(ProfileFile &ini);
-    // The same on a file on disk. Throws FileWriteError when the file cannot be written.
-    void EnumeratePorts(const QString &iniPath);
+    static bool EnumeratePorts(ProfileFile &ini);
 
-    // The one port the program has open, shared by every channel object so that only one port is
-    // ever open; InvalidDevice while closed.
-    static int PortHandle();
+private:
+    PortFailure failureAt(PortStep step, int error) const;
+    PortResult fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0) const;
+    PortResult refuse(DeviceRefusal refusal) const;
+    PortResult notOpen(PortStep step) const;
+
+    int m_handle = InvalidDevice;
+    bool m_isCom = false;
+    // What the last OpenPort was asked for, to name it when a later step fails.
+    QString m_port;
+    QString m_device;
+    DeviceTimeouts m_timeouts;
 };
+
+// Whether "Ports"/"Enumerated" says the ports were looked for: a whole number other than 0.
+bool portsWereEnumerated(const ProfileFile &ini);
 
 // The most entries the port list reads ("Port1" to "Port8").
 inline constexpr int MaxListedPorts = 8;

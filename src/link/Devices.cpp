@@ -1,6 +1,7 @@
 #include "link/Devices.h"
 
 #include "link/DeviceHolder.h"
+#include "storage/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -31,39 +31,11 @@ constexpr milliseconds UnsetWriteLimit{500};
 // this is about five bytes.
 constexpr int DrainCheckMs = 5;
 
-std::unordered_map<int, DriverValues> &openDevices()
-{
-    static std::unordered_map<int, DriverValues> devices;
-    return devices;
-}
-
-DriverValues *valuesOf(int fd)
-{
-    auto it = openDevices().find(fd);
-    return it == openDevices().end() ? nullptr : &it->second;
-}
-
-milliseconds writeLimit(int fd, qsizetype bytes)
-{
-    const DriverValues *values = valuesOf(fd);
-    if (!values)
-        return UnsetWriteLimit;
-    const long long total = values->timeouts.writeTotalConstant
-                            + static_cast<long long>(values->timeouts.writeTotalPerByte) * bytes;
-    return total > 0 ? milliseconds(total) : UnsetWriteLimit;
-}
-
 int pollMs(Clock::duration remaining)
 {
     // Rounded up, so that a poll never returns just before the deadline and spins.
     const auto ms = std::chrono::ceil<milliseconds>(remaining).count();
     return ms > 0 ? int(std::min<long long>(ms, 60'000)) : 0;
-}
-
-QString &rootFolder()
-{
-    static QString root;
-    return root;
 }
 
 // The serial port type the kernel publishes for a node, if it publishes one: only ports of the
@@ -99,13 +71,12 @@ int queuedOutput(int fd)
     return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
-void drainOrDiscardOutput(int fd)
+void drainOrDiscardOutput(int fd, milliseconds patience)
 {
     // Devices without an output queue (files, pipes, printers on lp) answer 0 and close at once.
     int queued = queuedOutput(fd);
     if (queued <= 0)
         return;
-    const milliseconds patience = writeLimit(fd, 0);
     auto lastProgress = Clock::now();
     for (;;) {
         ::poll(nullptr, 0, DrainCheckMs);
@@ -124,13 +95,16 @@ void drainOrDiscardOutput(int fd)
 
 } // namespace
 
-void setDeviceRoot(const QString &root) { rootFolder() = root; }
-
-QString deviceRoot() { return rootFolder(); }
+milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes)
+{
+    const long long total =
+        timeouts.writeTotalConstant + static_cast<long long>(timeouts.writeTotalPerByte) * bytes;
+    return total > 0 ? milliseconds(total) : UnsetWriteLimit;
+}
 
 QString systemPath(const QString &path)
 {
-    const QString &root = rootFolder();
+    const QString root = deviceRoot();
     if (root.isEmpty())
         return path;
     for (const char *tree : {"/dev", "/sys"}) {
@@ -154,70 +128,71 @@ bool reportsNoUart(const QString &path, int fd)
     return ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type == PORT_UNKNOWN;
 }
 
-int openDevice(const QString &path, int accessMode, int *error)
+bool standsForNoDevice(const QString &path)
 {
-    int reason = 0;
-    auto fail = [&](int code) {
-        reason = code;
-        return InvalidDevice;
-    };
-    auto result = [&]() -> int {
-        if (path.isEmpty())
-            return fail(ENOENT);
-        // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
-        const QByteArray native = QFile::encodeName(systemPath(path));
-        const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return fail(errno);
-        struct stat node {};
-        int refused = 0;
-        if (::fstat(fd, &node) != 0)
-            refused = errno;
-        else if (S_ISDIR(node.st_mode))
-            refused = EISDIR;
-        else if (reportsNoUart(path, fd))
-            refused = ENODEV;
-        // flock holds against root too and against every program that locks; the exclusive mode of a
-        // terminal keeps out every other opener that is not root, locking or not.
-        else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            refused = errno;
-        else if (processHolding(node, native) != 0)
-            refused = EBUSY;
-        else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
-            refused = errno;
-        if (refused != 0) {
-            ::close(fd);
-            return fail(refused);
-        }
-        openDevices()[fd] = DriverValues{};
-        return fd;
-    }();
-    if (error)
-        *error = reason;
-    return result;
+    struct stat node {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(systemPath(path)).constData(), &node) == 0 &&
+           !S_ISCHR(node.st_mode);
 }
 
-bool closeDevice(int fd)
+OpenedDevice openDevice(const QString &path, int accessMode)
+{
+    if (path.isEmpty())
+        return {InvalidDevice, ENOENT, false};
+    // Asked before the open: opening a FIFO or a file can act on it, and nothing may be written
+    // to one.
+    if (standsForNoDevice(path))
+        return {InvalidDevice, 0, true};
+    // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
+    const QByteArray native = QFile::encodeName(systemPath(path));
+    const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {InvalidDevice, errno, false};
+    struct stat node {};
+    OpenedDevice refused{InvalidDevice, 0, false};
+    if (::fstat(fd, &node) != 0)
+        refused.error = errno;
+    // What was opened is asked again: the path may have changed since it was looked at.
+    else if (!S_ISCHR(node.st_mode))
+        refused.notADevice = true;
+    else if (reportsNoUart(path, fd))
+        refused.error = ENODEV;
+    // flock holds against root too and against every program that locks; the exclusive mode of a
+    // terminal keeps out every other opener that is not root, locking or not.
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        refused.error = errno;
+    else if (processHolding(node, native) != 0)
+        refused.error = EBUSY;
+    else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
+        refused.error = errno;
+    if (refused.error != 0 || refused.notADevice) {
+        ::close(fd);
+        return refused;
+    }
+    return {fd, 0, false};
+}
+
+bool closeDevice(int fd, milliseconds patience)
 {
     if (fd < 0)
         return false;
-    drainOrDiscardOutput(fd);
+    drainOrDiscardOutput(fd, patience);
     if (::isatty(fd))
         ::ioctl(fd, TIOCNXCL);
     ::flock(fd, LOCK_UN);
-    openDevices().erase(fd);
     return ::close(fd) == 0;
 }
 
 bool probeDevice(const QString &path)
 {
-    int error = 0;
-    const int fd = openDevice(path, O_RDONLY, &error);
-    if (fd != InvalidDevice) {
-        closeDevice(fd);
+    const OpenedDevice opened = openDevice(path, O_RDONLY);
+    if (opened.fd != InvalidDevice) {
+        closeDevice(opened.fd, UnsetWriteLimit);
         return true;
     }
-    switch (error) {
+    if (opened.notADevice)
+        return false;
+    switch (opened.error) {
     case EWOULDBLOCK:
     case EBUSY:
     case EACCES:
@@ -227,13 +202,13 @@ bool probeDevice(const QString &path)
     }
 }
 
-bool writeDevice(int fd, const QByteArray &data, qsizetype &written)
+bool writeDevice(int fd, const QByteArray &data, qsizetype &written, milliseconds limit)
 {
     written = 0;
     if (data.isEmpty())
         return ::fcntl(fd, F_GETFD) != -1;
 
-    const auto deadline = Clock::now() + writeLimit(fd, data.size());
+    const auto deadline = Clock::now() + limit;
     for (;;) {
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
         if (n > 0) {
@@ -262,67 +237,8 @@ bool writeDevice(int fd, const QByteArray &data, qsizetype &written)
 
 bool purgeDevice(int fd) { return ::tcflush(fd, TCIOFLUSH) == 0; }
 
-bool getLineSettings(int fd, LineSettings &settings)
-{
-    if (::tcgetattr(fd, &settings.attributes) != 0)
-        return false;
-    const DriverValues *values = valuesOf(fd);
-    settings.xonLimit = values ? values->xonLimit : 0;
-    settings.xoffLimit = values ? values->xoffLimit : 0;
-    return true;
-}
+bool getLineSettings(int fd, termios &settings) { return ::tcgetattr(fd, &settings) == 0; }
 
-bool setLineSettings(int fd, const LineSettings &settings)
-{
-    if (::tcsetattr(fd, TCSANOW, &settings.attributes) != 0)
-        return false;
-    if (DriverValues *values = valuesOf(fd)) {
-        values->xonLimit = settings.xonLimit;
-        values->xoffLimit = settings.xoffLimit;
-    }
-    return true;
-}
+bool setLineSettings(int fd, const termios &settings) { return ::tcsetattr(fd, TCSANOW, &settings) == 0; }
 
-bool setQueueSizes(int fd, int inputQueue, int outputQueue)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->inputQueue = inputQueue;
-    values->outputQueue = outputQueue;
-    return true;
-}
 
-bool setDeviceEventMask(int fd, unsigned mask)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->eventMask = mask;
-    return true;
-}
-
-bool getDeviceTimeouts(int fd, DeviceTimeouts &timeouts)
-{
-    const DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    timeouts = values->timeouts;
-    return true;
-}
-
-bool setDeviceTimeouts(int fd, const DeviceTimeouts &timeouts)
-{
-    DriverValues *values = valuesOf(fd);
-    if (!values)
-        return false;
-    values->timeouts = timeouts;
-    return true;
-}
-
-std::optional<DriverValues> driverValues(int fd)
-{
-    if (const DriverValues *values = valuesOf(fd))
-        return *values;
-    return std::nullopt;
-}

@@ -1,6 +1,7 @@
 #include "link/FindPorts.h"
 
 #include "link/CommPort.h"
+#include "link/Devices.h"
 #include "link/PortDiscovery.h"
 #include "link/PortNames.h"
 #include "storage/CurrentState.h"
@@ -27,12 +28,15 @@ QStringList listedPorts(const ProfileFile &state)
 
 QStringList findPortsAgain(const QString &statePath)
 {
-    ProfileFile state(statePath);
-    // Writing to a file is offered only where someone added it; the ports themselves are found anew.
-    const QStringList kept = listedPorts(state).contains(FileEntry) ? QStringList{FileEntry} : QStringList{};
-    recordPorts(state, kept);
-    state.save();
-    return listedPorts(state);
+    QStringList ports;
+    ProfileFile::change(statePath, [&](ProfileFile &state) {
+        // Writing to a file is offered only where someone added it; the ports themselves are found
+        // anew.
+        const QStringList kept = listedPorts(state).contains(FileEntry) ? QStringList{FileEntry} : QStringList{};
+        recordPorts(state, kept);
+        ports = listedPorts(state);
+    });
+    return ports;
 }
 
 int findPortsCommand(QTextStream &out, QTextStream &err)
@@ -65,6 +69,22 @@ int findPortsCommand(QTextStream &out, QTextStream &err)
         else if (state.hasKey(devicesSection, port))
             out << "  (your own entry in \"" << devicesSection << "\")";
         out << Qt::endl;
+    }
+    // Entries that no probe lists, because the program never opens them.
+    bool headed = false;
+    for (const QString &port : allPortNames()) {
+        if (!state.hasKey(devicesSection, port))
+            continue;
+        const QString device = devices.devicePath(port);
+        const char *why = devices.leavesProgramFolder(port) ? "a relative path that leaves the program folder"
+                          : standsForNoDevice(device)       ? "not a device; to write a file choose FILE"
+                                                            : nullptr;
+        if (!why)
+            continue;
+        if (!headed)
+            out << "Entries of \"" << devicesSection << "\" that cannot be used:" << Qt::endl;
+        headed = true;
+        out << "  " << port << "  " << device << "  (" << why << ")" << Qt::endl;
     }
     out << "To name another device for a port, edit the section \"" << devicesSection << "\" of that file."
         << Qt::endl;

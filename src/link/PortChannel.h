@@ -2,6 +2,8 @@
 // What the print and apply sequences talk to: a port or an output file, opened, set up, written and
 // closed within one user action.
 
+#include "link/PortFailure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,13 +11,13 @@ class PortChannel {
 public:
     virtual ~PortChannel() = default;
 
-    // Each returns true for success and never speaks to the user.
-    virtual bool OpenPort(const QString &name) = 0;
-    virtual bool ConfigurePort() = 0;
+    // Each gives back success or what failed, and never speaks to the user.
+    virtual PortResult OpenPort(const QString &name) = 0;
+    virtual PortResult ConfigurePort() = 0;
     virtual bool IsComPort() const = 0;
     // All of text or failure: a write that has not finished within the channel's deadline is short.
-    virtual bool SendString(const QByteArray &text) = 0;
-    virtual bool ClosePort() = 0;
+    virtual PortResult SendString(const QByteArray &text) = 0;
+    virtual PortResult ClosePort() = 0;
     virtual bool isOpen() const = 0;
     // Lets go of a channel that an action left open without finishing: a port is closed, a file
     // that was not completed is dropped.

@@ -3,6 +3,7 @@
 #include "link/DeviceHolder.h"
 #include "link/Devices.h"
 #include "storage/CurrentState.h"
+#include "storage/Errors.h"
 #include "storage/TextCatalogue.h"
 
 #include <QFile>
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::optional<PortFailure> &lastFailure()
-{
-    static std::optional<PortFailure> failure;
-    return failure;
-}
 
 bool isParallelPort(const PortFailure &failure)
 {
@@ -56,29 +51,40 @@ QString systemError(int error)
     return text;
 }
 
+// An output file's failure reads as the file layer's own error does.
+QString fileText(const PortFailure &failure) { return FileWriteError(failure.port, failure.reason).message(); }
+
 } // namespace
 
-void recordPortFailure(const PortFailure &failure)
+PortFailure quietPortFailure(PortFailure failure)
 {
-    lastFailure() = failure;
-    if (lastFailure()->user.isEmpty())
-        lastFailure()->user = userName();
-    const QStringList lines = portFailureText(*lastFailure(), TextCatalogue()).split(QLatin1Char('\n'));
+    if (failure.user.isEmpty())
+        failure.user = userName();
+    failure.text = portFailureText(failure, TextCatalogue());
+    return failure;
+}
+
+PortFailure toldPortFailure(PortFailure failure)
+{
+    failure = quietPortFailure(std::move(failure));
     QByteArray out;
-    for (const QString &line : lines)
+    for (const QString &line : failure.text.split(QLatin1Char('\n')))
         out += "veltool: " + line.toLocal8Bit() + '\n';
     std::fputs(out.constData(), stderr);
     std::fflush(stderr);
+    return failure;
 }
 
-void clearPortFailure()
+PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
 {
-    lastFailure().reset();
-}
-
-std::optional<PortFailure> lastPortFailure()
-{
-    return lastFailure();
+    PortFailure failure;
+    failure.channel = PortFailure::Channel::File;
+    failure.port = path;
+    failure.device = path;
+    failure.step = step;
+    failure.reason = reason;
+    failure.text = fileText(failure);
+    return failure;
 }
 
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
@@ -87,10 +93,32 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         return texts.label(QLatin1String(key), QLatin1String(defaultText));
     };
 
+    if (failure.channel == PortFailure::Channel::File)
+        return fileText(failure);
     if (failure.port.isEmpty())
         return text("PortReasonNoPort", "No port was chosen: the list of ports is empty.");
     if (failure.device.isEmpty())
         return text("PortReasonNoDevice", "%1 stands for no device of this computer.").arg(failure.port);
+    switch (failure.refusal) {
+    case DeviceRefusal::None:
+        break;
+    case DeviceRefusal::NotADevice:
+        return text("PortReasonNotADevice", "%1 (%2) was not opened: it is not a device.")
+                   .arg(failure.port, failure.device) +
+               QLatin1Char('\n') +
+               text("PortReasonChooseFile",
+                    "A port writes only to a serial or parallel device; to write a file, choose FILE in the "
+                    "list of ports. To use this port, correct its entry in the section \"Port Devices\" of %1.")
+                   .arg(currentStatePath());
+    case DeviceRefusal::OutsideProgramFolder:
+        return text("PortReasonOutside", "%1 (%2) was not opened: a relative path in \"Port Devices\" must "
+                                         "stay inside the program folder.")
+                   .arg(failure.port, failure.device) +
+               QLatin1Char('\n') +
+               text("PortReasonFullPath",
+                    "Give the device's full path (such as /dev/usb/lp0) in the section \"Port Devices\" of %1.")
+                   .arg(currentStatePath());
+    }
 
     const bool shortWrite = failure.step == PortStep::Write && failure.error == 0;
     const QString cause =
@@ -144,10 +172,16 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
     case ENODEV:
     case ENXIO:
     case EIO:
-        lines << text("PortReasonGone",
-                      "The device is not there, or has no serial chip behind it. Check that the printer's "
-                      "cable or adapter is plugged in. If the adapter now sits in another socket, run "
-                      "\"veltool --find-ports\" and start Veltrane again.");
+        // A parallel port has no serial chip: its device is a printer port or a USB printer.
+        lines << (isParallelPort(failure)
+                      ? text("PortReasonGoneParallel",
+                             "The printer port is not there. Check that the printer is switched on and that "
+                             "its cable, or its USB cable, is plugged in. If it now sits in another socket, "
+                             "run \"veltool --find-ports\" and start Veltrane again.")
+                      : text("PortReasonGone",
+                             "The device is not there, or has no serial chip behind it. Check that the "
+                             "printer's cable or adapter is plugged in. If the adapter now sits in another "
+                             "socket, run \"veltool --find-ports\" and start Veltrane again."));
         break;
     case ENOTTY:
     case EINVAL:
@@ -161,10 +195,4 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         break;
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-QString lastPortFailureText()
-{
-    const auto failure = lastPortFailure();
-    return failure ? portFailureText(*failure, TextCatalogue()) : QString();
 }

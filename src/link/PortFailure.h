@@ -1,6 +1,7 @@
 #pragma once
-// Why the last port operation failed: the port, its device, the step and the system's error, told
-// in plain words with advice for the common cases, for the problem window and standard error.
+// What a channel operation gives back: success, or what failed (the port or output file, its
+// device, the step, the system's error) with the reason and advice in plain words, for the problem
+// window, the error box, the command line and standard error alike.
 
 #include <QString>
 #include <QtGlobal>
@@ -10,29 +11,73 @@ class TextCatalogue;
 
 enum class PortStep { Open, Configure, Write, Close };
 
+// Why a port's device was refused before anything was opened or written.
+enum class DeviceRefusal {
+    None,
+    NotADevice,           // a regular file, FIFO, folder or socket: writing a file is FILE's job
+    OutsideProgramFolder, // a relative entry of "Port Devices" that climbs out of the program folder
+};
+
 struct PortFailure {
-    QString port;   // as the program names it ("COM1")
+    enum class Channel { Port, File };
+    Channel channel = Channel::Port;
+    QString port;   // as the program names it ("COM1"); for an output file, the file as chosen
     QString device; // the device the name stands for ("/dev/ttyS0"); empty when it stands for none
     PortStep step = PortStep::Open;
     int error = 0;         // the errno of the failed call; 0 for a write the port did not take in time
     qsizetype written = 0; // for a write: how much of it went out
     qsizetype length = 0;  // and how long it was
-    QString user;          // who tried; recordPortFailure fills in the user running the program
+    DeviceRefusal refusal = DeviceRefusal::None;
+    QString user;   // who tried
+    QString reason; // for an output file: why it could not be written, in the file layer's words
+    QString text;   // the whole failure in words, as told when it happened
 };
 
-// Keeps the failure as the last one, replacing any earlier, and writes its text to standard error
-// so that someone who started the program from a terminal sees it.
-void recordPortFailure(const PortFailure &failure);
-// Forgets the last failure: a new port action begins.
-void clearPortFailure();
-std::optional<PortFailure> lastPortFailure();
+// Success, or the failure of one step; a sequence of steps keeps its first failure, since what
+// follows a failed step fails because of it.
+class [[nodiscard]] PortResult {
+public:
+    PortResult() = default;
+    PortResult(PortFailure failure) : m_failure(std::move(failure)) {}
+
+    bool ok() const { return !m_failure; }
+    explicit operator bool() const { return ok(); }
+    // Only for a result that is not ok.
+    const PortFailure &failure() const
+    {
+        Q_ASSERT(m_failure);
+        return *m_failure;
+    }
+
+    // Takes the later step's failure unless this one failed already.
+    PortResult &also(const PortResult &later)
+    {
+        if (ok() && !later.ok())
+            m_failure = later.m_failure;
+        return *this;
+    }
+
+private:
+    std::optional<PortFailure> m_failure;
+};
+
+// A port's failure as it happens: the user running the program is filled in, the text is made
+// with the text file as it is now, and it is written to standard error, so that someone who
+// started the program from a terminal sees it.
+PortFailure toldPortFailure(PortFailure failure);
+
+// A step asked of a channel that is not open: it fails without a word, since the step that left it
+// closed has said why.
+PortFailure quietPortFailure(PortFailure failure);
+
+// An output file that could not be written; its text is the error box's ("Unable to write to PATH
+// (reason)").
+PortFailure fileFailure(const QString &path, PortStep step, const QString &reason);
 
 // The failure in words: first what failed ("COM1 (/dev/ttyS0) could not be opened: Permission
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took
-// nothing within the write time-out, a serial port on something that is no serial line. Texts are
-// the "Labels" keys "PortReason..." of the text file, with built-in defaults.
+// nothing within the write time-out, a serial port on something that is no serial line, a device
+// entry that is no device or lies outside the program folder. Texts are the "Labels" keys
+// "PortReason..." of the text file, with built-in defaults.
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts);
-
-// The text of the last failure, with the text file read now; empty when no port action failed.
-QString lastPortFailureText();

@@ -28,15 +28,27 @@ PortListLoad loadPortListing(const QString &statePath)
 {
     PortListLoad load;
     ProfileFile state(statePath);
-    if (TCommPort().EnumeratePorts(state)) {
-        try {
-            state.save();
-        } catch (const FileWriteError &error) {
-            // The ports found are still offered; only remembering them failed.
-            load.saveError = error.message();
+    // Most starts find the ports listed already: they change nothing and need no lock.
+    if (portsWereEnumerated(state)) {
+        load.listing = listPorts(state);
+        return load;
+    }
+    bool listed = false;
+    try {
+        ProfileFile::change(statePath, [&](ProfileFile &locked) {
+            // Another writer may have looked for them in the meantime.
+            TCommPort::EnumeratePorts(locked);
+            load.listing = listPorts(locked);
+            listed = true;
+        });
+    } catch (const FileWriteError &error) {
+        // The ports found are still offered; only remembering them failed.
+        load.saveError = error.message();
+        if (!listed) {
+            TCommPort::EnumeratePorts(state);
+            load.listing = listPorts(state);
         }
     }
-    load.listing = listPorts(state);
     return load;
 }
 

@@ -24,7 +24,8 @@ struct PortListLoad {
     std::optional<QString> saveError;
 };
 
-// Looks for the ports once per current-state file, records them there, and lists them.
+// Looks for the ports once per current-state file, records them there under the file's lock, and
+// lists them.
 PortListLoad loadPortListing(const QString &statePath);
 
 // Stores the port in use as "Current"/"Port". Throws FileWriteError.

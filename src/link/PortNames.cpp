@@ -4,7 +4,18 @@
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 
+#include <QDir>
+
 bool isSerialPortName(const QString &name) { return name.startsWith(QLatin1String("COM"), Qt::CaseSensitive); }
+
+QStringList allPortNames()
+{
+    QStringList names;
+    for (const char *kind : {"COM", "LPT"})
+        for (int i = 1; i <= 4; ++i)
+            names << QLatin1String(kind) + QString::number(i);
+    return names;
+}
 
 PortDeviceMap PortDeviceMap::load() { return from(ProfileFile(currentStatePath())); }
 
@@ -15,6 +26,17 @@ PortDeviceMap PortDeviceMap::from(const ProfileFile &state)
     for (const QString &key : state.sectionKeys(section))
         map.m_paths.insert(key.toUpper(), state.readString(section, key, QString()));
     return map;
+}
+
+bool PortDeviceMap::leavesProgramFolder(const QString &portName) const
+{
+    if (devicePath(portName).isEmpty())
+        return false;
+    const QString path = m_paths.value(portName.toUpper());
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return false;
+    const QString folder = QDir::cleanPath(ProgramDir()) + QLatin1Char('/');
+    return !QDir::cleanPath(folder + path).startsWith(folder);
 }
 
 QString PortDeviceMap::devicePath(const QString &portName) const

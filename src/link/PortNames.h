@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class ProfileFile;
 
@@ -10,12 +11,16 @@ class ProfileFile;
 // settings, its own advice text and no restart by default.
 bool isSerialPortName(const QString &name);
 
+// Every port name the program probes: "COM1" to "COM4", then "LPT1" to "LPT4".
+QStringList allPortNames();
+
 // The section of the current-state file that points port names at other device paths.
 inline constexpr const char *PortDevicesSection = "Port Devices";
 
 // Which device each port name stands for: "COMn" is /dev/ttyS<n-1> and "LPTn" is /dev/lp<n-1>
 // (n from 1 to 4, letters in any case), unless "Port Devices" names another path for that port.
-// A relative path there is taken inside the program directory, an empty one hides the port.
+// A relative path there is taken inside the program directory (and must stay inside it), an empty
+// one hides the port.
 class PortDeviceMap {
 public:
     // From the current-state file as it is on disk now.
@@ -24,6 +29,9 @@ public:
 
     // Empty for a name that is no port, or a port the map hides.
     QString devicePath(const QString &portName) const;
+    // Whether the port's entry is a relative path that climbs out of the program directory
+    // ("../../home/someone/file"): such a port is never opened.
+    bool leavesProgramFolder(const QString &portName) const;
 
 private:
     QHash<QString, QString> m_paths; // upper-case port name -> path as written

@@ -1,8 +1,8 @@
 #pragma once
 // One user action's use of a channel: whatever way the action ends, a return, a failure or an
 // error thrown half-way, the channel is released when the session goes (a port closed, an output
-// file that was not finished dropped). Only one session's channel is
-// open at a time: a new session closes one that an earlier action left open.
+// file that was not finished dropped). The sequences reach a channel only through a session on
+// the stack of one user action, and actions never interleave, so only one port is open at a time.
 
 #include "link/PortChannel.h"
 
@@ -10,8 +10,8 @@
 
 class PortSession {
 public:
-    explicit PortSession(std::unique_ptr<PortChannel> channel);
-    ~PortSession();
+    explicit PortSession(std::unique_ptr<PortChannel> channel) : m_channel(std::move(channel)) {}
+    ~PortSession() { m_channel->release(); }
     PortSession(const PortSession &) = delete;
     PortSession &operator=(const PortSession &) = delete;
 

@@ -18,7 +18,7 @@ QString userStateFolder()
 QString currentStatePath()
 {
     const QString name = QLatin1String(CurrentStateFileName);
-    if (programDirIsWritable())
+    if (programDirKeepsState())
         return ProgramDir() + name;
 
     const QString path = userStateFolder() + name;

@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// Where the file is: in the program directory while the user may write there (a portable copy);
-// otherwise in the user's own configuration folder, $XDG_CONFIG_HOME/veltrane/ (by default
+// Where the file is: in the program directory of a copy the user unpacked and may write
+// (programDirKeepsState); for an installed copy, whoever runs it, and for a folder the user may not
+// write, in the user's own configuration folder, $XDG_CONFIG_HOME/veltrane/ (by default
 // ~/.config/veltrane/). That one starts as a copy of a "VLTCurr.ini" the program directory holds,
 // so a site can ship its device map; it is made at the first call that finds it missing.
 QString currentStatePath();

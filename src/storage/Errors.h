@@ -26,9 +26,12 @@ public:
     explicit FileWriteError(const QString &path, const QString &reason = QString())
         : AppError(reason.isEmpty() ? QStringLiteral("Unable to write to %1").arg(path)
                                     : QStringLiteral("Unable to write to %1 (%2)").arg(path, reason)),
-          m_path(path) {}
+          m_path(path), m_reason(reason) {}
     const QString &path() const { return m_path; }
+    // Why, in the words the message puts in brackets; may be empty.
+    const QString &reason() const { return m_reason; }
 
 private:
     QString m_path;
+    QString m_reason;
 };

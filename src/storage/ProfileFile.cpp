@@ -2,21 +2,18 @@
 
 #include "storage/Blanks.h"
 #include "storage/Errors.h"
+#include "storage/FileBytes.h"
+#include "storage/SafeReplace.h"
 #include "storage/TextEncoding.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -66,11 +63,6 @@ QString ownCopy(const QString &text, qsizetype limit)
     return QString(text.constData(), std::min(text.size(), limit));
 }
 
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString tooLargeReason(qint64 size)
 {
     return QStringLiteral("it is too large to be a profile file: %1 bytes, more than the %2 allowed")
@@ -78,185 +70,10 @@ QString tooLargeReason(qint64 size)
         .arg(ProfileFile::MaxFileSize);
 }
 
-// --- Putting bytes on disk -------------------------------------------------------------------
-
 [[noreturn]] void refuse(const QString &shownPath, const QString &reason)
 {
     throw FileWriteError(shownPath, reason);
 }
-
-// The file that writing the path reaches: the path itself, or the end of its chain of links.
-QByteArray writeTarget(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return name;
-        refuse(path, errnoText(errno));
-    }
-    if (!S_ISLNK(st.st_mode))
-        return name;
-    char resolved[PATH_MAX];
-    if (::realpath(name.constData(), resolved) == nullptr) {
-        if (errno == ELOOP)
-            refuse(path, QStringLiteral("its symbolic links form a loop"));
-        if (errno == ENOENT)
-            refuse(path, QStringLiteral("it is a symbolic link to a file or folder that does not exist"));
-        refuse(path, errnoText(errno));
-    }
-    return QByteArray(resolved);
-}
-
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype slash = file.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : file.left(slash);
-}
-
-// A folder or file with no write bit at all is read-only, also for root, who could write it anyway.
-bool hasWriteBit(const struct stat &st)
-{
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
-bool folderTakesNewFiles(const QByteArray &folder)
-{
-    struct stat st {};
-    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && hasWriteBit(st) &&
-           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool writeAll(int fd, QByteArrayView data, off_t at)
-{
-    const char *p = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-        at += n;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray &out, qint64 limit)
-{
-    out.clear();
-    char buffer[65536];
-    while (out.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-    }
-    return true;
-}
-
-bool canLinkAnonymousFiles()
-{
-    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
-}
-
-// A new file in the target's folder that replaces the target once complete. It has no name while
-// it is written where the system allows that, so a crash leaves nothing behind; otherwise it has a
-// hidden name, removed on every failure.
-class ReplacementFile {
-public:
-    ReplacementFile(const QByteArray &folder, const QByteArray &target) : m_folder(folder), m_target(target)
-    {
-    }
-    ~ReplacementFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
-    }
-    ReplacementFile(const ReplacementFile &) = delete;
-    ReplacementFile &operator=(const ReplacementFile &) = delete;
-
-    // False with errno set when the folder takes no new file.
-    bool create(mode_t mode)
-    {
-        if (canLinkAnonymousFiles()) {
-            m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-            if (m_fd >= 0)
-                return true;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return false;
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = freeName();
-            m_fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-            if (m_fd >= 0) {
-                m_name = name;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    int fd() const { return m_fd; }
-
-    // False with errno set; the target is then unchanged.
-    bool replaceTarget()
-    {
-        if (m_name.isEmpty() && !giveName())
-            return false;
-        if (::close(std::exchange(m_fd, -1)) != 0)
-            return false;
-        if (::rename(m_name.constData(), m_target.constData()) != 0)
-            return false;
-        m_name.clear();
-        return true;
-    }
-
-private:
-    QByteArray freeName() const
-    {
-        const qsizetype slash = m_target.lastIndexOf('/');
-        const QByteArray base = slash < 0 ? m_target : m_target.mid(slash + 1);
-        return m_folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    }
-
-    // Only a named file can be renamed over the target; the name lives for the moment between
-    // this link and the rename.
-    bool giveName()
-    {
-        const QByteArray open = "/proc/self/fd/" + QByteArray::number(m_fd);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = freeName();
-            if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-                m_name = name;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    QByteArray m_folder;
-    QByteArray m_target;
-    QByteArray m_name;
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -324,7 +141,7 @@ void ProfileFile::load()
     }
     QByteArray data;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool read = regular && readAll(fd, data, MaxFileSize);
+    const bool read = regular && readUpTo(fd, data, MaxFileSize);
     const int error = errno;
     ::close(fd);
     if (!regular) {
@@ -665,120 +482,9 @@ QByteArray ProfileFile::contents() const
     return legacyWouldReadAsUtf8(data) ? serialise(true) : data;
 }
 
-namespace {
-
-enum class Replaced { Yes, UseInPlace };
-
-// Writes a complete new file beside the target and renames it over the target. Keeps the old
-// file's owner, group and mode; answers UseInPlace when the folder refuses the new file or the
-// owner cannot be kept.
-Replaced replaceWhole(const QString &shownPath, const QByteArray &target, const QByteArray &folder,
-                      QByteArrayView data, const struct stat *old)
-{
-    ReplacementFile file(folder, target);
-    if (!file.create(old ? 0600 : 0666)) {
-        if (old && (errno == EACCES || errno == EPERM))
-            return Replaced::UseInPlace;
-        refuse(shownPath, errnoText(errno));
-    }
-    if (!writeAll(file.fd(), data, 0))
-        refuse(shownPath, errnoText(errno));
-    if (old) {
-        struct stat now {};
-        if (::fstat(file.fd(), &now) != 0)
-            refuse(shownPath, errnoText(errno));
-        if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
-            ::fchown(file.fd(), old->st_uid, old->st_gid) != 0) {
-            if (errno == EPERM)
-                return Replaced::UseInPlace;
-            refuse(shownPath, errnoText(errno));
-        }
-        // After the change of owner, which clears set-id bits.
-        if (::fchmod(file.fd(), old->st_mode & 07777) != 0)
-            refuse(shownPath, errnoText(errno));
-    }
-    if (::fsync(file.fd()) != 0 || !file.replaceTarget())
-        refuse(shownPath, errnoText(errno));
-    // The folder is not synced: after a crash it holds the old file or the new one, both whole,
-    // and a second sync would double the time a save waits for the disk.
-    return Replaced::Yes;
-}
-
-// Overwrites the file's bytes from the start and cuts it to the new length. Not atomic: a crash
-// in between leaves a mix of both. A failure that the system reports puts the old bytes back.
-void overwriteInPlace(const QString &shownPath, const QByteArray &target, QByteArrayView data)
-{
-    int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    bool canRestore = fd >= 0;
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        refuse(shownPath, errnoText(errno));
-    const auto failWith = [&](int error) {
-        ::close(fd);
-        refuse(shownPath, errnoText(error));
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        failWith(errno);
-    if (!S_ISREG(st.st_mode))
-        failWith(EINVAL);
-    QByteArray old;
-    canRestore =
-        canRestore && st.st_size <= ProfileFile::MaxFileSize && readAll(fd, old, ProfileFile::MaxFileSize);
-    const auto restoreAndFail = [&](int error) {
-        if (canRestore && writeAll(fd, old, 0))
-            (void)::ftruncate(fd, off_t(old.size()));
-        failWith(error);
-    };
-    if (!writeAll(fd, data, 0))
-        restoreAndFail(errno);
-    if (::ftruncate(fd, off_t(data.size())) != 0)
-        restoreAndFail(errno);
-    if (::fsync(fd) != 0)
-        failWith(errno);
-    if (::close(fd) != 0)
-        refuse(shownPath, errnoText(errno));
-}
-
-void writeFile(const QString &shownPath, const QByteArray &target, QByteArrayView data, bool refuseLarge)
-{
-    struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        refuse(shownPath, errnoText(errno));
-    const QByteArray folder = folderOf(target);
-    if (!exists) {
-        if (!folderTakesNewFiles(folder))
-            refuse(shownPath, QStringLiteral("the folder is read-only"));
-        replaceWhole(shownPath, target, folder, data, nullptr);
-        return;
-    }
-    if (S_ISDIR(st.st_mode))
-        refuse(shownPath, QStringLiteral("it is a folder"));
-    if (!S_ISREG(st.st_mode))
-        refuse(shownPath, QStringLiteral("it is not a regular file"));
-    if (!hasWriteBit(st))
-        refuse(shownPath, QStringLiteral("the file is read-only"));
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        refuse(shownPath,
-               errno == EACCES ? QStringLiteral("no permission to write the file") : errnoText(errno));
-    if (refuseLarge && st.st_size > ProfileFile::MaxFileSize)
-        refuse(shownPath, tooLargeReason(st.st_size));
-
-    // Replacing a file with other hard links would split them; a folder that takes no new file
-    // still lets a writable file be overwritten.
-    if (st.st_nlink == 1 && folderTakesNewFiles(folder) &&
-        replaceWhole(shownPath, target, folder, data, &st) == Replaced::Yes)
-        return;
-    overwriteInPlace(shownPath, target, data);
-}
-
-} // namespace
-
 void ProfileFile::save()
 {
-    const QByteArray target = writeTarget(m_path);
+    SafeReplace file(m_path);
     if (!m_replaceWhole) {
         if (m_problem == LoadProblem::TooLarge)
             refuse(m_path, tooLargeReason(m_loadedSize));
@@ -791,7 +497,10 @@ void ProfileFile::save()
     if (toUtf8)
         data = serialise(true);
 
-    writeFile(m_path, target, data, !m_replaceWhole);
+    if (!m_replaceWhole && file.existingSize() > MaxFileSize)
+        refuse(m_path, tooLargeReason(file.existingSize()));
+    file.write(data);
+    file.commit();
 
     if (toUtf8) {
         for (Section &section : m_sections) {
@@ -816,21 +525,29 @@ QString ProfileFile::read(const QString &path, const QString &section, const QSt
     return ProfileFile(path).readString(section, key, defaultValue);
 }
 
+void ProfileFile::change(const QString &path, const std::function<void(ProfileFile &)> &change,
+                         std::chrono::milliseconds patience)
+{
+    const FileLock lock(path, patience);
+    ProfileFile file(path);
+    change(file);
+    if (file.isModified())
+        file.save();
+}
+
 void ProfileFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    ProfileFile file(path);
-    file.writeString(section, key, value);
-    file.save();
+    change(path, [&](ProfileFile &file) { file.writeString(section, key, value); });
 }
 
 void ProfileFile::erase(const QString &path, const QString &section)
 {
-    ProfileFile file(path);
-    file.eraseSection(section);
-    // A file that was not read may hold the section: refusing says so.
-    if (file.isModified() || file.loadProblem() == LoadProblem::TooLarge ||
-        file.loadProblem() == LoadProblem::Unreadable)
-        file.save();
+    change(path, [&](ProfileFile &file) {
+        file.eraseSection(section);
+        // A file that was not read may hold the section: refusing says so.
+        if (file.loadProblem() == LoadProblem::TooLarge || file.loadProblem() == LoadProblem::Unreadable)
+            file.save();
+    });
 }
 
 QStringList ProfileFile::keys(const QString &path, const QString &section)

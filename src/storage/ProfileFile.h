@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/FileLock.h"
+
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +67,15 @@ public:
     // or unreadable when loaded.
     void save();
 
-    // One operation each: open, act, release.
+    // The one way to change a file on disk that other processes change too: takes the file's lock
+    // (FileLock), reads the file as it is now, lets change act on it, saves it when anything
+    // changed, and lets go of the lock. Throws FileWriteError when the lock is not to be had within
+    // the patience or the file cannot be written; the file is then unchanged. Change must not take
+    // the same file's lock again.
+    static void change(const QString &path, const std::function<void(ProfileFile &)> &change,
+                       std::chrono::milliseconds patience = LockPatience);
+
+    // One operation each: open, act, release; the writes through change().
     static QString read(const QString &path, const QString &section, const QString &key,
                         const QString &defaultValue);
     static void write(const QString &path, const QString &section, const QString &key, const QString &value);

@@ -3,12 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// The two places a test points the program at a folder of its own; the program itself never
+// changes them.
 QString &overrideDir()
+{
+    static QString dir;
+    return dir;
+}
+
+QString &deviceRootDir()
 {
     static QString dir;
     return dir;
@@ -29,6 +38,10 @@ void setProgramDirOverride(const QString &directory)
     overrideDir() = directory;
 }
 
+QString deviceRoot() { return deviceRootDir(); }
+
+void setDeviceRootOverride(const QString &root) { deviceRootDir() = root; }
+
 bool isWritableFolder(const QString &directory)
 {
     const QByteArray native = QFile::encodeName(directory);
@@ -40,12 +53,26 @@ bool isWritableFolder(const QString &directory)
     return ::access(native.constData(), W_OK | X_OK) == 0;
 }
 
-bool programDirIsWritable()
+bool isInstalledFolder(const QString &directory)
 {
-    return isWritableFolder(ProgramDir());
+    const QString canonical = QFileInfo(directory).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(directory) : canonical;
+    for (const char *prefix : {"/usr", "/opt"}) {
+        const QLatin1String top(prefix);
+        if (path == top || path.startsWith(top + QLatin1Char('/')))
+            return true;
+    }
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != ::geteuid();
+}
+
+bool programDirKeepsState()
+{
+    const QString dir = ProgramDir();
+    return !isInstalledFolder(dir) && isWritableFolder(dir);
 }
 
 QString fileDialogFolder()
 {
-    return programDirIsWritable() ? ProgramDir() : QDir::homePath();
+    return programDirKeepsState() ? ProgramDir() : QDir::homePath();
 }

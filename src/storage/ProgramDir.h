@@ -11,14 +11,29 @@ QString ProgramDir();
 // An empty path returns to the executable's directory.
 void setProgramDirOverride(const QString &directory);
 
-// Whether the program may keep the files it writes beside itself. A folder without any write bit
-// is read-only for everyone, root included (the rule profile files follow); otherwise the user
-// must be allowed to write there. An installed copy usually is not writable, a portable one is.
-bool isWritableFolder(const QString &directory);
-bool programDirIsWritable();
+// The folder the system's "/dev" and "/sys" are looked up in: empty (the default) for the
+// machine's own, or a tree laid out like them. Like the program directory's override, it is there
+// so that tests run on a machine of their own, and no result depends on the devices of the one
+// that runs them.
+QString deviceRoot();
+void setDeviceRootOverride(const QString &root);
 
-// Where the open and save dialogs start: the program directory where the user may write there,
-// else the user's home folder.
+// Whether the user may write into the folder. A folder without any write bit is read-only for
+// everyone, root included (the rule profile files follow); otherwise the user must be allowed to
+// write there.
+bool isWritableFolder(const QString &directory);
+
+// Whether the folder belongs to an installed copy of the program: it lies under the system's
+// prefix (/usr, which holds /usr/local, or /opt), or a user other than the one running the program
+// owns it. Such a folder is never written, by root either: a package owns what is in it.
+bool isInstalledFolder(const QString &directory);
+
+// Whether the program keeps the files it writes beside itself: a copy the user unpacked, in a
+// folder the user may write. Otherwise they go to the user's own folders.
+bool programDirKeepsState();
+
+// Where the open and save dialogs start: the program directory where it keeps its state, else the
+// user's home folder.
 QString fileDialogFolder();
 
 // File names inside ProgramDir.

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TfrmMain;
 struct OutputRequest;
+class PortResult;
 class TSpinEdit;
 class TSpinFloatEdit;
 
@@ -52,7 +53,7 @@ public:
     // Both Apply buttons: the print head group's sends the print-head string, the window's own the
     // general advanced string.
     void btnApplyClick(QObject *sender);
-    bool ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output);
+    PortResult ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output);
     QByteArray GetOutputStringAdvanced(bool HeadOnly) const;
 
     // Each showing loads the stored (or profile) values, then a settings file opened since; each

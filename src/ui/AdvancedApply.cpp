@@ -26,7 +26,7 @@ QByteArray TfrmAdvanced::GetOutputStringAdvanced(bool HeadOnly) const
     return buildAdvancedString(advancedSnapshot(m_main->Ini().bindings().snapshot(SettingWindow::Advanced)));
 }
 
-bool TfrmAdvanced::ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output)
+PortResult TfrmAdvanced::ApplyChangesAdvanced(bool HeadOnly, const OutputRequest &output)
 {
     WindowsUser user(*m_main);
     ApplyStrings strings{[this, HeadOnly] { return GetOutputStringAdvanced(HeadOnly); }, true,
@@ -41,6 +41,7 @@ void TfrmAdvanced::btnApplyClick(QObject *sender)
         return;
     WindowsUser user(*m_main);
     if (runApply(user, [this, headOnly](const OutputRequest &output) { return ApplyChangesAdvanced(headOnly, output); })
+            .outcome
         == ApplyOutcome::Applied)
         AdvancedChanged = false;
 }

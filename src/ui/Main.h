@@ -28,6 +28,7 @@ class TfrmAdvanced;
 class TfrmCommProb;
 class TfrmWarning;
 struct OutputRequest;
+class PortResult;
 struct ProgramWindows;
 class TSpinEdit;
 class TSpinFloatEdit;
@@ -124,7 +125,7 @@ public:
 
     // Sending: Apply, the prints, and what a successful apply records.
     void btnApplyClick();
-    bool ApplyChangesMain(const OutputRequest &output);
+    PortResult ApplyChangesMain(const OutputRequest &output);
     void btnPrintTestClick() { PrintTest(false); }
     void btnSelfTestClick() { PrintTest(true); }
     void PrintTest(bool info);

@@ -16,7 +16,7 @@ QByteArray TfrmMain::GetOutputStringMain() const
     return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
 }
 
-bool TfrmMain::ApplyChangesMain(const OutputRequest &output)
+PortResult TfrmMain::ApplyChangesMain(const OutputRequest &output)
 {
     WindowsUser user(*this);
     return applyChanges(output, ApplyStrings{[this] { return GetOutputStringMain(); }}, user);
@@ -27,29 +27,30 @@ void TfrmMain::btnApplyClick()
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);
-    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); })
+    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); }).outcome
         == ApplyOutcome::Applied)
         m_state->SettingsChanged = false;
 }
 
 void TfrmMain::saveAppliedSettings()
 {
-    ProfileFile state(currentStatePath());
-    Ini().WriteSettings(state, m_state->CurrentPrinterType);
-    SavePrinterType(state);
-    state.save();
+    ProfileFile::change(currentStatePath(), [this](ProfileFile &state) {
+        Ini().WriteSettings(state, m_state->CurrentPrinterType);
+        SavePrinterType(state);
+    });
 }
 
 void TfrmMain::PrintTest(bool info)
 {
     WindowsUser user(*this);
-    runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
+    // A failure has had its message 22; the print reports nothing more.
+    (void)runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
 }
 
 void TfrmMain::btnCalibrateClick()
 {
     WindowsUser user(*this);
-    runCalibrate(user);
+    (void)runCalibrate(user);
 }
 
 void TfrmMain::btnAdvancedClick()

@@ -4,8 +4,8 @@
 #include "ui/CommProb.h"
 #include "ui/Modal.h"
 
-int showCommunicationProblem(TfrmCommProb &window)
+int showCommunicationProblem(TfrmCommProb &window, const PortFailure &failure)
 {
-    window.setFailureReason(lastPortFailureText());
+    window.setFailureReason(failure.text);
     return showModal(window);
 }

@@ -36,6 +36,9 @@ OutputRequest WindowsUser::chooseOutput(bool offerRestart)
     return outputChosenIn(window);
 }
 
-void WindowsUser::showCommunicationProblem() { ::showCommunicationProblem(*m_main.problemWindow()); }
+void WindowsUser::showCommunicationProblem(const PortFailure &failure)
+{
+    ::showCommunicationProblem(*m_main.problemWindow(), failure);
+}
 
 void WindowsUser::saveAppliedSettings() { m_main.saveAppliedSettings(); }

@@ -14,7 +14,7 @@ public:
 
     int message(int number) override;
     OutputRequest chooseOutput(bool offerRestart) override;
-    void showCommunicationProblem() override;
+    void showCommunicationProblem(const PortFailure &failure) override;
     void saveAppliedSettings() override;
 
     // The output-port window's last choice, as it holds it.

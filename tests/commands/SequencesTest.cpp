@@ -23,6 +23,7 @@ class ScriptedUser : public SequenceUser {
 public:
     std::deque<OutputRequest> outputs;
     QStringList asked;
+    QString problem; // what the problem window was shown with
     int saves = 0;
 
     int message(int number) override
@@ -38,7 +39,11 @@ public:
             outputs.pop_front();
         return next;
     }
-    void showCommunicationProblem() override { asked << QStringLiteral("problem window"); }
+    void showCommunicationProblem(const PortFailure &failure) override
+    {
+        asked << QStringLiteral("problem window");
+        problem = failure.text;
+    }
     void saveAppliedSettings() override { ++saves; }
 };
 
@@ -46,19 +51,19 @@ public:
 class RecordedChannel : public PortChannel {
 public:
     RecordedChannel(std::unique_ptr<PortChannel> real, QStringList &log) : m_real(std::move(real)), m_log(log) {}
-    bool OpenPort(const QString &name) override { return note("open", m_real->OpenPort(name)); }
-    bool ConfigurePort() override { return note("configure", m_real->ConfigurePort()); }
+    PortResult OpenPort(const QString &name) override { return note("open", m_real->OpenPort(name)); }
+    PortResult ConfigurePort() override { return note("configure", m_real->ConfigurePort()); }
     bool IsComPort() const override { return m_real->IsComPort(); }
-    bool SendString(const QByteArray &text) override { return note("send", m_real->SendString(text)); }
-    bool ClosePort() override { return note("close", m_real->ClosePort()); }
+    PortResult SendString(const QByteArray &text) override { return note("send", m_real->SendString(text)); }
+    PortResult ClosePort() override { return note("close", m_real->ClosePort()); }
     bool isOpen() const override { return m_real->isOpen(); }
     void release() noexcept override { m_real->release(); }
 
 private:
-    bool note(const char *step, bool ok)
+    PortResult note(const char *step, PortResult result)
     {
-        m_log << QLatin1String(step) + (ok ? QString() : QStringLiteral(" failed"));
-        return ok;
+        m_log << QLatin1String(step) + (result ? QString() : QStringLiteral(" failed"));
+        return result;
     }
     std::unique_ptr<PortChannel> m_real;
     QStringList &m_log;
@@ -68,15 +73,9 @@ class Sequences : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // COM1 is a pseudo-terminal, LPT1 a file, COM2 a device that does not exist.
-        dir.write("lpt1", {});
+        // COM1 and LPT1 are pseudo-terminals, COM2 a device that does not exist.
         dir.write("VLTCurr.ini", QByteArray("[Port Devices]\nCOM1=") + QFile::encodeName(printer.path())
-                                     + "\nLPT1=lpt1\nCOM2=absent\n");
-    }
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
+                                     + "\nLPT1=" + QFile::encodeName(parallel.path()) + "\nCOM2=absent\n");
     }
     ChannelFactory recorded()
     {
@@ -104,6 +103,7 @@ protected:
 
     TempProgramDir dir;
     Pty printer;
+    Pty parallel;
     ScriptedUser user;
     QStringList steps;
     int channelsMade = 0;
@@ -146,7 +146,7 @@ TEST_P(WhatIsSent, OneWriteOfTheStringAndItsTail)
     if (!c.port)
         got = dir.read("out.PRN");
     else if (QLatin1String(c.port) == QLatin1String("LPT1"))
-        got = dir.read("lpt1");
+        got = parallel.receive(expected.size());
     else
         got = printer.receive(expected.size());
     EXPECT_EQ(got, expected);
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WhatIsSent, ::testing::ValuesIn(kSentCases), ByC
 TEST_F(Sequences, CancelMakesNoChannelAndSavesNothing)
 {
     user.outputs = {OutputRequest{}};
-    EXPECT_EQ(runApply({[] { return kString; }}, user, recorded()), ApplyOutcome::Cancelled);
+    EXPECT_EQ(runApply({[] { return kString; }}, user, recorded()).outcome, ApplyOutcome::Cancelled);
     EXPECT_EQ(channelsMade, 0);
     EXPECT_EQ(user.asked, QStringList{"port window with restart"});
     EXPECT_EQ(user.saves, 0);
@@ -170,14 +170,33 @@ TEST_F(Sequences, APortThatDoesNotOpenIsStillClosedThenReported)
 {
     user.outputs = {port("COM2", true)};
     bool built = false;
-    EXPECT_EQ(runApply({[&] {
-                  built = true;
-                  return kString;
-              }},
-                       user, recorded()),
-              ApplyOutcome::Failed);
+    const ApplyResult result = runApply({[&] {
+                                            built = true;
+                                            return kString;
+                                        }},
+                                        user, recorded());
+    EXPECT_EQ(result.outcome, ApplyOutcome::Failed);
     EXPECT_EQ(steps, QStringList({"open failed", "close failed"}));
     EXPECT_FALSE(built) << "nothing is built for a port that did not open";
+    EXPECT_EQ(user.asked, QStringList({"port window with restart", "message 22", "problem window"}));
+    EXPECT_EQ(user.saves, 0);
+    // The open's failure, not the close's that followed from it, goes to the window and back.
+    ASSERT_FALSE(result.port);
+    EXPECT_EQ(result.port.failure().step, PortStep::Open);
+    EXPECT_EQ(result.port.failure().port, "COM2");
+    EXPECT_EQ(user.problem, result.port.failure().text);
+    EXPECT_TRUE(user.problem.startsWith("COM2 (" + dir.path("absent") + ") could not be opened"))
+        << user.problem.toStdString();
+}
+
+// Message 34 says the values take effect at the next restart: never after a send that failed.
+TEST_F(Sequences, ASendThatFailsWithoutRestartShowsNoMessage34)
+{
+    printer.stopTaking();
+    user.outputs = {port("COM1", false)};
+    const ApplyResult result = runApply({[] { return QByteArray(64 * 1024, 'x'); }}, user, recorded());
+    EXPECT_EQ(result.outcome, ApplyOutcome::Failed);
+    EXPECT_EQ(steps, QStringList({"open", "configure", "send failed", "close"}));
     EXPECT_EQ(user.asked, QStringList({"port window with restart", "message 22", "problem window"}));
     EXPECT_EQ(user.saves, 0);
 }
@@ -185,8 +204,8 @@ TEST_F(Sequences, APortThatDoesNotOpenIsStillClosedThenReported)
 TEST_F(Sequences, ASuccessfulApplySavesOnce)
 {
     user.outputs = {port("COM1", true), file("out.PRN")};
-    EXPECT_EQ(runApply({[] { return kString; }}, user), ApplyOutcome::Applied);
-    EXPECT_EQ(runApply({[] { return kString; }}, user), ApplyOutcome::Applied);
+    EXPECT_EQ(runApply({[] { return kString; }}, user).outcome, ApplyOutcome::Applied);
+    EXPECT_EQ(runApply({[] { return kString; }}, user).outcome, ApplyOutcome::Applied);
     EXPECT_EQ(user.saves, 2);
     EXPECT_FALSE(user.asked.contains("message 22"));
 }
@@ -196,10 +215,10 @@ TEST_F(Sequences, AValueThatDoesNotConvertClosesThePortAndStopsEverything)
     for (const OutputRequest &out : {port("COM1", true), file("out.PRN")}) {
         user.outputs = {out};
         steps.clear();
-        EXPECT_THROW(runApply({[] { return QByteArray(MMToSysUnits(QStringLiteral("abc")).toLatin1()); }}, user,
+        EXPECT_THROW((void)runApply({[] { return QByteArray(MMToSysUnits(QStringLiteral("abc")).toLatin1()); }}, user,
                               recorded()),
                      ConversionError);
-        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice) << "the port is closed";
+        EXPECT_TRUE(printer.free()) << "the port is closed";
         EXPECT_FALSE(steps.contains("send"));
     }
     EXPECT_FALSE(dir.exists("out.PRN")) << "no file is created";
@@ -208,24 +227,34 @@ TEST_F(Sequences, AValueThatDoesNotConvertClosesThePortAndStopsEverything)
     EXPECT_TRUE(printer.drain().isEmpty());
 }
 
-TEST_F(Sequences, AFileThatCannotBeWrittenStopsTheApplyWithItsName)
+// The link gives back the file's failure; the sequence turns it into the file error that ends
+// the action in the error box, for the apply and the prints alike.
+TEST_F(Sequences, AFileThatCannotBeWrittenStopsTheActionWithItsNameAndReason)
 {
-    OutputRequest out = file("missing/out.PRN");
-    user.outputs = {out};
-    try {
-        runApply({[] { return kString; }}, user);
-        ADD_FAILURE() << "no error";
-    } catch (const FileWriteError &error) {
-        EXPECT_TRUE(error.message().contains(out.file));
+    const OutputRequest out = file("missing/out.PRN");
+    const std::function<void()> actions[] = {
+        [&] { (void)runApply({[] { return kString; }}, user); },
+        [&] { (void)runPrintTest(false, "ABC", user); },
+        [&] { (void)runCalibrate(user); },
+    };
+    for (const auto &action : actions) {
+        user.asked.clear();
+        user.outputs = {out};
+        try {
+            action();
+            ADD_FAILURE() << "no error";
+        } catch (const FileWriteError &error) {
+            EXPECT_EQ(error.message(), "Unable to write to " + out.file + " (No such file or directory)");
+        }
+        EXPECT_EQ(user.asked.size(), 1) << user.asked.join(", ").toStdString();
     }
     EXPECT_EQ(user.saves, 0);
-    EXPECT_FALSE(user.asked.contains("message 22"));
 }
 
 TEST_F(Sequences, TheTestLabelIsElevenWritesOf349Bytes)
 {
     user.outputs = {port("COM1", false)};
-    runPrintTest(false, "ABC abc 123", user, recorded());
+    EXPECT_TRUE(runPrintTest(false, "ABC abc 123", user, recorded()));
     EXPECT_EQ(steps.count("send"), 11);
     const QByteArray got = printer.receive(349);
     EXPECT_EQ(got.size(), 349);
@@ -243,23 +272,25 @@ TEST_F(Sequences, TheTestLabelIsElevenWritesOf349Bytes)
 TEST_F(Sequences, TheInformationPageIsTwoWrites)
 {
     user.outputs = {port("COM1", false)};
-    runPrintTest(true, "ignored", user, recorded());
+    EXPECT_TRUE(runPrintTest(true, "ignored", user, recorded()));
     EXPECT_EQ(steps, QStringList({"open", "configure", "send", "send", "close"}));
     EXPECT_EQ(printer.receive(26), QByteArray("%%XCCS00\x1Bm070\x1Bh100\x1E%%XCST"));
 }
 
 TEST_F(Sequences, EveryPrintReportsAPortThatFailsOnceAndRunsEveryStep)
 {
-    const std::function<void()> prints[] = {
-        [&] { runPrintTest(false, "ABC abc 123", user, recorded()); },
-        [&] { runPrintTest(true, "ABC abc 123", user, recorded()); },
-        [&] { runCalibrate(user, recorded()); },
+    const std::function<PortResult()> prints[] = {
+        [&] { return runPrintTest(false, "ABC abc 123", user, recorded()); },
+        [&] { return runPrintTest(true, "ABC abc 123", user, recorded()); },
+        [&] { return runCalibrate(user, recorded()); },
     };
     for (const auto &print : prints) {
         user.asked.clear();
         steps.clear();
         user.outputs = {port("COM2", false)};
-        print();
+        const PortResult result = print();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().step, PortStep::Open) << "the first failure comes back";
         EXPECT_EQ(user.asked, QStringList({"port window", "message 22"}));
         EXPECT_EQ(steps.first(), "open failed");
         EXPECT_EQ(steps.last(), "close failed");
@@ -270,8 +301,8 @@ TEST_F(Sequences, EveryPrintReportsAPortThatFailsOnceAndRunsEveryStep)
 TEST_F(Sequences, PrintsWriteIntoTheFileTheUserNamed)
 {
     user.outputs = {file("label.PRN"), file("calibrate.PRN")};
-    runPrintTest(false, "XY", user);
-    runCalibrate(user);
+    EXPECT_TRUE(runPrintTest(false, "XY", user));
+    EXPECT_TRUE(runCalibrate(user));
     QByteArray label;
     for (const QByteArray &w : testLabelWrites("XY"))
         label += w;
@@ -283,7 +314,7 @@ TEST_F(Sequences, PrintsWriteIntoTheFileTheUserNamed)
 TEST_F(Sequences, CalibrateSendsItsCommandOnce)
 {
     user.outputs = {port("COM1", false)};
-    runCalibrate(user, recorded());
+    EXPECT_TRUE(runCalibrate(user, recorded()));
     EXPECT_EQ(steps, QStringList({"open", "configure", "send", "close"}));
     EXPECT_EQ(printer.receive(10), QByteArray("%%XCCS00\x1Bg"));
     EXPECT_EQ(user.asked, QStringList{"port window"});

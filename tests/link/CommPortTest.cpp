@@ -1,15 +1,19 @@
 #include "CaseName.h"
+#include "FakeDeviceTree.h"
+#include "StderrCapture.h"
 #include "OtherProcessHolding.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/Devices.h"
+#include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,7 +28,9 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -72,11 +78,11 @@ bool lockableByOthers(const QString &path)
 
 class PortTest : public ::testing::Test {
 protected:
-    void TearDown() override
+    // The tests' pseudo-terminals and /dev/null are reached by their own names.
+    PortTest()
     {
-        // The channel is the program's: a test that failed half-way must not leave it to the next.
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
+        tree.link("/dev/pts", "/dev/pts");
+        tree.link("/dev/null", "/dev/null");
     }
 
     QString stateFile() const { return dir.path("VLTCurr.ini"); }
@@ -108,7 +114,11 @@ protected:
         return dir.path(name);
     }
 
+    // A character device that takes what is written to it, as the system names it.
+    QString makeDevice(const QString &name) const { return tree.device("/dev/" + name); }
+
     TempProgramDir dir;
+    FakeDeviceTree tree;
 };
 
 // Speed and stop bits before configuration, different from what the link uses.
@@ -172,29 +182,6 @@ TEST_P(ComLineSettings, SetsTheLinkAndKeepsFlowControl)
 
 INSTANTIATE_TEST_SUITE_P(Flow, ComLineSettings, ::testing::ValuesIn(kFlowCases), ByCaseName());
 
-TEST_F(PortTest, ComPortKeepsDriverValuesUntilClosed)
-{
-    Pty pty;
-    mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
-    ASSERT_TRUE(port.OpenPort("COM1"));
-    const int fd = TCommPort::PortHandle();
-    ASSERT_TRUE(driverValues(fd));
-    EXPECT_EQ(driverValues(fd)->eventMask, 0u);
-
-    ASSERT_TRUE(port.ConfigurePort());
-    const DriverValues values = *driverValues(fd);
-    EXPECT_EQ(values.inputQueue, 2048);
-    EXPECT_EQ(values.outputQueue, 2048);
-    EXPECT_EQ(values.xonLimit, 1024);
-    EXPECT_EQ(values.xoffLimit, 1024);
-    EXPECT_EQ(values.eventMask, 0xDEu);
-    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
-
-    EXPECT_TRUE(port.ClosePort());
-    EXPECT_FALSE(driverValues(fd));
-}
-
 struct NotComCase {
     const char *name;
     const char *portName;
@@ -227,26 +214,18 @@ TEST_P(NotComPort, GetsOnlyTheTimeouts)
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
-    const DriverValues values = *driverValues(TCommPort::PortHandle());
-    EXPECT_EQ(values.timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
-    EXPECT_EQ(values.inputQueue, 0);
-    EXPECT_EQ(values.xonLimit, 0);
-    EXPECT_EQ(values.eventMask, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NotComPort, ::testing::ValuesIn(kNotComCases), ByCaseName());
 
-TEST_F(PortTest, ComNameOnSomethingThatIsNoSerialLineFailsToConfigureButStillWrites)
+TEST_F(PortTest, ComNameOnADeviceThatIsNoSerialLineFailsToConfigureButStillWrites)
 {
-    const QString file = makeFile("not-a-line");
-    mapPorts({{"COM2", file}});
+    mapPorts({{"COM2", makeDevice("not-a-line")}});
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM2"));
     EXPECT_FALSE(port.ConfigurePort());
-    EXPECT_EQ(driverValues(TCommPort::PortHandle())->timeouts, (DeviceTimeouts{200, 100, 200, 0, 500}));
     EXPECT_TRUE(port.SendString("abc"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_EQ(dir.read("not-a-line"), QByteArray("abc"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,35 +253,123 @@ TEST_F(PortTest, EveryByteArrivesUnchanged)
     EXPECT_EQ(pty.receive(expected.size()), expected);
 }
 
-TEST_F(PortTest, ParallelPortWritesIntoAFileNamedRelativeToTheProgram)
+TEST_F(PortTest, ParallelPortReachesADeviceNamedRelativeToTheProgram)
 {
-    makeFile("lpt1.prn");
-    dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=lpt1.prn\n");
+    Pty printer;
+    ASSERT_EQ(::symlink(QFile::encodeName(printer.path()).constData(), QFile::encodeName(dir.path("lpt1")).constData()),
+              0);
+    dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=./lpt1\n");
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("LPT1"));
     EXPECT_TRUE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("\x1B#!!"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_EQ(dir.read("lpt1.prn"), QByteArray("\x1B#!!"));
+    EXPECT_EQ(printer.receive(4), QByteArray("\x1B#!!"));
 }
 
-TEST_F(PortTest, ParallelPortWritesIntoAFifo)
+// What a port's entry may lead to instead of a device: each is refused before anything is opened
+// or written, with the reason, and the enumeration does not list it.
+enum class NotADevice { File, Fifo, Folder, Socket, LinkToFile, UpAndOutToFile, UpAndOutToDevice };
+
+struct RefusedCase {
+    const char *name;
+    const char *port;
+    NotADevice what;
+    DeviceRefusal refusal;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"regular file as LPT", "LPT1", NotADevice::File, DeviceRefusal::NotADevice},
+    {"regular file as COM", "COM1", NotADevice::File, DeviceRefusal::NotADevice},
+    {"FIFO without a reader", "LPT2", NotADevice::Fifo, DeviceRefusal::NotADevice},
+    {"folder", "LPT1", NotADevice::Folder, DeviceRefusal::NotADevice},
+    {"socket", "LPT3", NotADevice::Socket, DeviceRefusal::NotADevice},
+    {"link to a regular file", "LPT1", NotADevice::LinkToFile, DeviceRefusal::NotADevice},
+    {"relative path out of the program folder to a file", "LPT1", NotADevice::UpAndOutToFile,
+     DeviceRefusal::OutsideProgramFolder},
+    {"relative path out of the program folder to a device", "COM4", NotADevice::UpAndOutToDevice,
+     DeviceRefusal::OutsideProgramFolder},
+};
+
+class RefusedDevice : public PortTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedDevice, IsNeitherOpenedNorWrittenNorListed)
 {
-    const QString fifo = makeFifo("lpt2");
-    mapPorts({{"LPT2", fifo}});
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    const RefusedCase &c = GetParam();
+    QTemporaryDir elsewhere; // a user's own folder beside the program folder
+    const QString victim = elsewhere.filePath("victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own words, which must stay as they are");
+    }
+    Pty device;
+    QString entry;
+    int socket = -1;
+    switch (c.what) {
+    case NotADevice::File: entry = victim; break;
+    case NotADevice::Fifo: entry = makeFifo("fifo"); break;
+    case NotADevice::Folder: entry = elsewhere.path(); break;
+    case NotADevice::Socket: {
+        entry = dir.path("socket");
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(entry).constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        break;
+    }
+    case NotADevice::LinkToFile:
+        entry = dir.path("link");
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(entry).constData()), 0);
+        break;
+    case NotADevice::UpAndOutToFile: entry = QDir(dir.dir()).relativeFilePath(victim); break;
+    case NotADevice::UpAndOutToDevice: entry = QDir(dir.dir()).relativeFilePath(device.path()); break;
+    }
+    if (c.what == NotADevice::UpAndOutToFile || c.what == NotADevice::UpAndOutToDevice) {
+        ASSERT_TRUE(entry.startsWith("../")) << entry.toStdString();
+    }
+    mapPorts({{QLatin1String(c.port), entry}});
 
+    StderrCapture stderrText;
     TCommPort port;
-    ASSERT_TRUE(port.OpenPort("LPT2"));
-    EXPECT_TRUE(port.ConfigurePort());
-    EXPECT_TRUE(port.SendString("\x1B#w\n"));
-    char buffer[16] = {};
-    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4);
-    EXPECT_EQ(QByteArray(buffer), QByteArray("\x1B#w\n"));
-    EXPECT_TRUE(port.ClosePort());
-    ::close(reader);
+    const PortResult opened = port.OpenPort(QLatin1String(c.port));
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.SendString("\x1B#!!"));
+    EXPECT_FALSE(port.ClosePort());
+
+    const PortFailure &failure = opened.failure();
+    EXPECT_EQ(failure.refusal, c.refusal);
+    const QStringList lines = failure.text.split('\n');
+    ASSERT_EQ(lines.size(), 2) << failure.text.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String(c.port) + " (")) << lines[0].toStdString();
+    if (c.refusal == DeviceRefusal::NotADevice) {
+        EXPECT_TRUE(lines[0].endsWith("was not opened: it is not a device.")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].contains("to write a file, choose FILE")) << lines[1].toStdString();
+    } else {
+        EXPECT_TRUE(lines[0].contains("must stay inside the program folder")) << lines[0].toStdString();
+    }
+    EXPECT_EQ(stderrText.text(), ("veltool: " + lines[0] + "\nveltool: " + lines[1] + "\n").toLocal8Bit());
+
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's own words, which must stay as they are"));
+    EXPECT_TRUE(device.drain().isEmpty());
+    EXPECT_TRUE(device.free());
+    if (c.what == NotADevice::Fifo) {
+        const int reader = ::open(QFile::encodeName(entry).constData(), O_RDONLY | O_NONBLOCK);
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+        ::close(reader);
+    }
+
+    EXPECT_TRUE(loadPortListing(stateFile()).listing.ports.isEmpty());
+    if (socket >= 0)
+        ::close(socket);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedDevice, ::testing::ValuesIn(kRefusedCases), ByCaseName());
 
 struct StallCase {
     const char *name;
@@ -345,9 +412,8 @@ TEST_F(PortTest, ClosedChannelRefusesEveryCall)
     TCommPort port;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "never opened" : "after a close");
-        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+        EXPECT_FALSE(port.isOpen());
         EXPECT_FALSE(port.ConfigurePort());
-        EXPECT_FALSE(port.SetEventMask());
         EXPECT_FALSE(port.SendString("late"));
         EXPECT_FALSE(port.SendString(QByteArray()));
         EXPECT_FALSE(port.ClosePort());
@@ -386,7 +452,7 @@ TEST_P(FailedOpen, LeavesTheChannelClosed)
 
     TCommPort port;
     EXPECT_FALSE(port.OpenPort(QLatin1String(c.portName)));
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.IsComPort(), c.isCom);
     EXPECT_FALSE(port.ConfigurePort());
     EXPECT_FALSE(port.SendString("x"));
@@ -398,8 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FailedOpen, ::testing::ValuesIn(kFailedOpenCases
 TEST_F(PortTest, ComFlagOutlivesTheClose)
 {
     Pty com;
-    const QString lpt = makeFile("lpt1");
-    mapPorts({{"COM1", com.path()}, {"LPT1", lpt}});
+    mapPorts({{"COM1", com.path()}, {"LPT1", makeDevice("lpt1")}});
     TCommPort port;
 
     ASSERT_TRUE(port.OpenPort("COM1"));
@@ -410,21 +475,22 @@ TEST_F(PortTest, ComFlagOutlivesTheClose)
     EXPECT_FALSE(port.IsComPort());
 }
 
-TEST_F(PortTest, EveryChannelObjectSharesTheOnePort)
+TEST_F(PortTest, EachChannelOwnsItsPortAndClosesItWhenItGoes)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
-    TCommPort opener;
-    ASSERT_TRUE(opener.OpenPort("COM1"));
     {
+        TCommPort opener;
+        ASSERT_TRUE(opener.OpenPort("COM1"));
         TCommPort other;
-        EXPECT_TRUE(other.IsComPort());
-        EXPECT_TRUE(other.ConfigurePort());
-        EXPECT_TRUE(other.SendString("shared"));
-        EXPECT_TRUE(other.ClosePort());
+        EXPECT_FALSE(other.isOpen());
+        EXPECT_FALSE(other.SendString("not mine")) << "another channel has no port of its own";
+        EXPECT_FALSE(other.OpenPort("COM1")) << "the port is this program's, but held by the first channel";
+        EXPECT_TRUE(opener.SendString("mine"));
+        EXPECT_FALSE(lockableByOthers(pty.path()));
     }
-    EXPECT_FALSE(opener.ClosePort());
-    EXPECT_EQ(pty.receive(6), QByteArray("shared"));
+    EXPECT_TRUE(lockableByOthers(pty.path())) << "the channel closed its port when it went";
+    EXPECT_EQ(pty.receive(4), QByteArray("mine"));
 }
 
 TEST_F(PortTest, OpenPortTakesThePortForItselfAndReleasesItOnClose)
@@ -459,8 +525,7 @@ TEST_F(PortTest, PortHeldByAnotherProgramIsListedButDoesNotOpen)
 
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
-    EXPECT_TRUE(port.PortExists("COM1"));
-    port.EnumeratePorts(stateFile());
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
     EXPECT_EQ(ProfileFile::keys(stateFile(), "Ports"), QStringList({"Port1", "Enumerated"}));
     EXPECT_EQ(ProfileFile::read(stateFile(), "Ports", "Port1", ""), "COM1");
 
@@ -475,7 +540,7 @@ TEST_F(PortTest, PortInUseByThisProgramStillExists)
     mapPorts({{"COM1", pty.path()}});
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM1"));
-    EXPECT_TRUE(port.PortExists("COM1"));
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
     EXPECT_TRUE(port.SendString("still mine"));
     EXPECT_TRUE(port.ClosePort());
 }
@@ -488,7 +553,7 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     TCommPort port;
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
-    EXPECT_TRUE(port.PortExists("COM1"));
+    EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
 
     terminal.end();
     EXPECT_TRUE(port.OpenPort("COM1"));
@@ -579,8 +644,8 @@ struct ExistsCase {
 
 const ExistsCase kExistsCases[] = {
     {"pseudo terminal", Device::Terminal, "COM1", true},
-    {"regular file", Device::File, "COM1", true},
-    {"fifo", Device::Fifo, "COM1", true},
+    {"regular file", Device::File, "COM1", false},
+    {"fifo", Device::Fifo, "COM1", false},
     {"character device that is no terminal", Device::DevNull, "COM1", true},
     {"asked in lower case", Device::Terminal, "com1", true},
     {"folder", Device::Folder, "COM1", false},
@@ -608,7 +673,7 @@ TEST_P(Exists, ProbesTheMappedDevice)
     }
     mapPorts({{"COM1", path}});
 
-    EXPECT_EQ(TCommPort().PortExists(QLatin1String(c.askedAs)), c.exists);
+    EXPECT_EQ(probeDevice(portDevicePath(QLatin1String(c.askedAs))), c.exists);
     if (!path.isEmpty() && c.device != Device::Folder && c.device != Device::Missing) {
         EXPECT_TRUE(lockableByOthers(path)) << "the probe let go of the device";
     }
@@ -649,7 +714,7 @@ TEST_P(EnumerationFlag, DecidesWhetherThePortsAreProbedAgain)
     mapPorts({{"COM1", pty.path()}}, ports);
     const QByteArray before = dir.read("VLTCurr.ini");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     if (c.done) {
         EXPECT_EQ(dir.read("VLTCurr.ini"), before);
@@ -683,12 +748,12 @@ TEST_P(EnumerationResult, ReplacesTheOldListWithThePortsFound)
     const FoundCase &c = GetParam();
     std::map<QString, QString> devices;
     for (const char *name : c.present)
-        devices[QLatin1String(name)] = makeFile(QStringLiteral("dev-") + name);
+        devices[QLatin1String(name)] = makeDevice(QStringLiteral("dev-") + name);
     mapPorts(devices, "[Current]\nPort=LPT2\n"
                       "[Ports]\nPort1=COM4\nPort2=FILE\nPort9=LPT3\nOld=x\nEnumerated=0\n"
                       "[After]\nKey=kept\n");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     QStringList expectedKeys;
     for (std::size_t i = 0; i < c.listed.size(); ++i)
@@ -709,25 +774,28 @@ INSTANTIATE_TEST_SUITE_P(Found, EnumerationResult, ::testing::ValuesIn(kFoundCas
 TEST_F(PortTest, EnumerationProbesWithTheDeviceMapOfTheFileItFills)
 {
     // The file that lists the ports also says which devices they are, and records those found.
-    mapPorts({{"LPT3", makeFile("lpt3")}});
+    mapPorts({{"LPT3", makeDevice("lpt3")}});
     const QString other = dir.path("other.ini");
     ASSERT_TRUE(QFile::copy(stateFile(), other));
-    mapPorts({{"COM2", makeFile("com2")}});
+    mapPorts({{"COM2", makeDevice("com2")}});
 
-    TCommPort().EnumeratePorts(other);
+    (void)loadPortListing(other);
 
     EXPECT_EQ(ProfileFile::keys(other, "Ports"), QStringList({"Port1", "Enumerated"}));
     EXPECT_EQ(ProfileFile::read(other, "Ports", "Port1", ""), "LPT3");
     EXPECT_TRUE(ProfileFile::keys(stateFile(), "Ports").isEmpty());
 }
 
-TEST_F(PortTest, EnumerationThatCannotSaveThrowsAndLeavesTheFile)
+TEST_F(PortTest, EnumerationThatCannotSaveSaysSoLeavesTheFileAndStillOffersThePorts)
 {
-    mapPorts({{"COM1", makeFile("com1")}}, "[Ports]\nPort1=LPT4\n");
+    mapPorts({{"COM1", makeDevice("com1")}}, "[Ports]\nPort1=LPT4\n");
     const QByteArray before = dir.read("VLTCurr.ini");
     ASSERT_EQ(::chmod(QFile::encodeName(stateFile()).constData(), 0444), 0);
 
-    EXPECT_THROW(TCommPort().EnumeratePorts(stateFile()), FileWriteError);
+    const PortListLoad load = loadPortListing(stateFile());
+    ASSERT_TRUE(load.saveError);
+    EXPECT_TRUE(load.saveError->contains(stateFile())) << load.saveError->toStdString();
+    EXPECT_EQ(load.listing.ports, QStringList{"COM1"});
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
 }
 

@@ -225,12 +225,11 @@ private:
 // The port is busy, and the holder is named.
 void expectHeldBy(const QString &port, pid_t holder)
 {
-    int error = 0;
-    const int fd = openDevice(port, O_RDWR, &error);
-    EXPECT_EQ(fd, InvalidDevice);
-    EXPECT_EQ(error, EBUSY);
-    if (fd != InvalidDevice)
-        closeDevice(fd);
+    const OpenedDevice opened = openDevice(port, O_RDWR);
+    EXPECT_EQ(opened.fd, InvalidDevice);
+    EXPECT_EQ(opened.error, EBUSY);
+    if (opened.fd != InvalidDevice)
+        closeDevice(opened.fd, std::chrono::milliseconds(0));
     const auto found = deviceHolder(port);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pid, holder);
@@ -301,9 +300,9 @@ TEST(DeviceHolder, NoneWhileOnlyThisProcessHoldsThePort)
 {
     Pty pty; // holds the port itself
     EXPECT_FALSE(deviceHolder(pty.path()));
-    const int fd = openDevice(pty.path(), O_RDWR);
-    EXPECT_NE(fd, InvalidDevice);
-    closeDevice(fd);
+    const OpenedDevice opened = openDevice(pty.path(), O_RDWR);
+    EXPECT_NE(opened.fd, InvalidDevice);
+    closeDevice(opened.fd, std::chrono::milliseconds(0));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "link/PortDiscovery.h"
 #include "CaseName.h"
+#include "ConcurrentWriters.h"
 #include "FakeDeviceTree.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
 #include "link/FindPorts.h"
+#include "link/PortList.h"
+#include "link/PortNames.h"
 #include "storage/ProfileFile.h"
 
 #include <QTextStream>
@@ -23,12 +26,6 @@ const char *const Prolific =
 
 class Discovery : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
-    }
-
     QString stateFile() const { return dir.path("VLTCurr.ini"); }
     QString read(const char *section, const QString &key) const
     {
@@ -67,7 +64,7 @@ TEST_F(Discovery, UsbAdapterBecomesCom1WhereTtyS0HasNoUart)
     tree.link("/dev/ttyUSB0", adapter.path());
     tree.link(Ftdi, "../../ttyUSB0");
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList{"COM1"});
     EXPECT_EQ(read("Ports", "Enumerated"), "1");
@@ -108,7 +105,7 @@ TEST_F(Discovery, SerialDevicesAreTakenInAStableOrder)
     EXPECT_EQ(otherSerialDevices(),
               QStringList({Ftdi, Prolific, "/dev/rfcomm0", "/dev/rfcomm1", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList({"COM1", "COM2", "COM3", "COM4"}));
     EXPECT_EQ(keys("Port Devices"), QStringList({"COM1", "COM2", "COM4"}));
@@ -125,7 +122,7 @@ TEST_F(Discovery, UsbPrintersStandInForMissingParallelPorts)
     tree.device("/dev/usb/lp0");
 
     EXPECT_EQ(otherParallelDevices(), QStringList({"/dev/usb/lp0", "/dev/usb/lp1"}));
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_EQ(listed(), QStringList({"LPT1", "LPT2", "LPT3"}));
     EXPECT_EQ(keys("Port Devices"), QStringList({"LPT1", "LPT3"}));
@@ -147,7 +144,7 @@ TEST_F(Discovery, DevicesTheUserWroteStayAndAreGivenToNoOtherPort)
                            "COM3=/dev/ttyUSB1\n");
     dir.write("VLTCurr.ini", users);
 
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
 
     EXPECT_TRUE(dir.read("VLTCurr.ini").startsWith(users + "COM2=" + Ftdi + "\n"));
     EXPECT_EQ(keys("Port Devices"), QStringList({"com1", "COM3", "COM2"}));
@@ -161,7 +158,7 @@ TEST_F(Discovery, LookingAgainKeepsAPortsDeviceAndLetsGoOfWhatIsGone)
     tree.device("/dev/ttyUSB1");
     tree.link(Prolific, "../../ttyUSB1");
     dir.write("VLTCurr.ini", "[Port Devices]\nLPT4=/dev/usb/lp9\n");
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
     ASSERT_EQ(read("Port Devices", "COM1"), Prolific);
 
     // A second adapter whose name sorts first: the first one stays on COM1.
@@ -193,7 +190,7 @@ TEST_F(Discovery, AChosenEntryTheUserChangedBecomesTheirs)
     serialNodesWithoutUart();
     tree.device("/dev/ttyUSB0");
     tree.link(Ftdi, "../../ttyUSB0");
-    TCommPort().EnumeratePorts(stateFile());
+    (void)loadPortListing(stateFile());
     ASSERT_EQ(read("Port Devices", "COM1"), Ftdi);
 
     ProfileFile::write(stateFile(), "Port Devices", "COM1", "/dev/ttyUSB9");
@@ -234,10 +231,9 @@ TEST_P(StandardSerialNode, IsThereOnlyWithAUartBehindIt)
         ASSERT_TRUE(type.open(QIODevice::WriteOnly));
         type.write(QByteArray::number(c.portType) + '\n');
     }
-    EXPECT_EQ(TCommPort().PortExists("COM1"), c.present);
+    EXPECT_EQ(probeDevice(portDevicePath("COM1")), c.present);
     TCommPort port;
-    EXPECT_EQ(port.OpenPort("COM1"), c.present);
-    port.ClosePort();
+    EXPECT_EQ(port.OpenPort("COM1").ok(), c.present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StandardSerialNode, ::testing::ValuesIn(kNodeCases), ByCaseName());
@@ -248,17 +244,18 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
     tree.link("/dev/ttyS0", line.path());
     tree.device("/dev/ttyS1");
     tree.portType("ttyS1", 0);
+    tree.device("/dev/usb/lp3");
     dir.write("lpt1.prn", {});
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
-                             "[Port Devices]\nLPT1=lpt1.prn\n");
+                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
 
     EXPECT_EQ(keys("Ports"), QStringList({"Port1", "Port2", "Port3", "Enumerated"}));
-    EXPECT_EQ(listed(), QStringList({"COM1", "LPT1", "FILE"}));
+    EXPECT_EQ(listed(), QStringList({"COM1", "LPT3", "FILE"}));
     EXPECT_EQ(read("Ports", "Enumerated"), "1");
     EXPECT_EQ(read("Port Devices", "LPT1"), "lpt1.prn");
     EXPECT_EQ(read("Current", "Port"), "FILE");
@@ -266,10 +263,15 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
               "Ports recorded in " + stateFile() +
                   ":\n"
                   "  COM1  /dev/ttyS0\n"
+                  "  LPT3  /dev/usb/lp3  (your own entry in \"Port Devices\")\n"
+                  "  FILE  (output to a file)\n"
+                  "Entries of \"Port Devices\" that cannot be used:\n"
                   "  LPT1  " +
                   dir.path("lpt1.prn") +
-                  "  (your own entry in \"Port Devices\")\n"
-                  "  FILE  (output to a file)\n"
+                  "  (not a device; to write a file choose FILE)\n"
+                  "  LPT2  " +
+                  dir.path("../../etc/passwd") +
+                  "  (a relative path that leaves the program folder)\n"
                   "To name another device for a port, edit the section \"Port Devices\" of that file.\n");
     EXPECT_TRUE(err.isEmpty());
 }
@@ -284,6 +286,28 @@ TEST_F(Discovery, FindPortsKeepsFileInTheListWhenEveryPortIsThere)
 
     EXPECT_EQ(findPortsAgain(stateFile()),
               QStringList({"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "FILE"}));
+}
+
+// --find-ports while the window records an apply: the apply is not undone, nor the ports lost.
+TEST_F(Discovery, FindPortsWhileAnApplyIsRecordedKeepsBoth)
+{
+    Pty line;
+    tree.link("/dev/ttyS0", line.path());
+    dir.write("VLTCurr.ini", "[Current]\nPort=COM1\n[Ports]\nPort1=COM3\nEnumerated=1\n");
+
+    SlowWriter apply(stateFile(), [](ProfileFile &state) {
+        state.writeString("Alpha", "Baud", "19200");
+        state.writeString("Current", "Printer Type", "Alpha");
+    });
+    FolderWatch watch(dir.dir());
+    apply.finishOnceReached(watch, {".VLTCurr.ini.lock", "VLTCurr.ini"});
+    EXPECT_EQ(findPortsAgain(stateFile()), QStringList{"COM1"});
+    ASSERT_TRUE(apply.finish());
+
+    EXPECT_EQ(read("Alpha", "Baud"), "19200");
+    EXPECT_EQ(read("Current", "Printer Type"), "Alpha");
+    EXPECT_EQ(listed(), QStringList{"COM1"});
+    EXPECT_EQ(read("Ports", "Enumerated"), "1");
 }
 
 TEST_F(Discovery, FindPortsThatCannotWriteSaysSoAndLeavesTheFile)

@@ -27,14 +27,12 @@ using testcases::PrintTo;
 
 class PortFailureTest : public ::testing::Test {
 protected:
-    void TearDown() override
+    // The words of a result that must be a failure.
+    static QString text(const PortResult &result)
     {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
-        clearPortFailure();
+        EXPECT_FALSE(result) << "no failure";
+        return result ? QString() : result.failure().text;
     }
-
-    QString text() const { return lastPortFailureText(); }
 
     TempProgramDir dir;
     FakeDeviceTree tree;
@@ -91,31 +89,37 @@ TEST_P(NoPermission, NamesTheGroupToJoinAndTheNewLogin)
         ASSERT_EQ(::chmod(onDisk.constData(), 0000), 0);
     }
     dir.write("VLTCurr.ini", QByteArray("[Port Devices]\n") + c.port + "=" + c.device + "\n");
-    // The ordinary user must reach the map and the tree, only not the device.
+    // The ordinary user must reach the map and the tree, only not the device; the program folder is
+    // their own copy, which keeps its state beside it.
     for (const QString &folder : {dir.dir(), tree.root(), tree.root() + "/dev", tree.root() + "/dev/usb"})
         ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.dir()).constData(), OrdinaryUser::Nobody, OrdinaryUser::Nobody),
+                  0);
+    }
 
     StderrCapture stderrText;
     TCommPort port;
-    bool opened = true;
+    PortResult result;
     {
         OrdinaryUser user;
         ASSERT_EQ(::access(QFile::encodeName(dir.path("VLTCurr.ini")).constData(), R_OK), 0);
-        opened = port.OpenPort(QLatin1String(c.port));
-        EXPECT_FALSE(port.ConfigurePort());
-        EXPECT_FALSE(port.SendString("x"));
-        EXPECT_FALSE(port.ClosePort());
+        result = port.OpenPort(QLatin1String(c.port));
+        const PortResult later[] = {port.ConfigurePort(), port.SendString("x"), port.ClosePort()};
+        for (const PortResult &step : later) {
+            EXPECT_FALSE(step);
+            result.also(step);
+        }
     }
-    ASSERT_FALSE(opened);
+    ASSERT_FALSE(result);
 
-    const auto failure = lastPortFailure();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->port, QLatin1String(c.port));
-    EXPECT_EQ(failure->device, QLatin1String(c.device));
-    EXPECT_EQ(failure->step, PortStep::Open) << "the later steps of the sequence keep the open's reason";
-    EXPECT_EQ(failure->error, EACCES);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.port, QLatin1String(c.port));
+    EXPECT_EQ(failure.device, QLatin1String(c.device));
+    EXPECT_EQ(failure.step, PortStep::Open) << "the later steps of the sequence keep the open's reason";
+    EXPECT_EQ(failure.error, EACCES);
 
-    const QString reason = text();
+    const QString reason = failure.text;
     const QStringList lines = reason.split('\n');
     ASSERT_EQ(lines.size(), 2) << reason.toStdString();
     EXPECT_EQ(
@@ -140,33 +144,57 @@ TEST_F(PortFailureTest, BusyPortNamesTheProgramHoldingIt)
     OtherProcessHolding terminal(line.path());
     StderrCapture quiet;
 
-    EXPECT_FALSE(TCommPort().OpenPort("COM1"));
-    const QStringList lines = text().split('\n');
-    ASSERT_EQ(lines.size(), 3) << text().toStdString();
+    const QStringList lines = text(TCommPort().OpenPort("COM1")).split('\n');
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "COM1 (/dev/ttyS0) could not be opened: Device or resource busy [EBUSY].");
     EXPECT_EQ(lines[1], "Another program is using this port. Close it and try again.");
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("(process %1).").arg(terminal.pid())))
         << lines[2].toStdString();
 }
 
-TEST_F(PortFailureTest, GoneDeviceSuggestsLookingForThePortsAgain)
+struct GoneCase {
+    const char *name;
+    const char *port;
+    const char *device; // as "Port Devices" names it; nullptr: the standard node
+    const char *shown;
+    bool serial; // the advice speaks of a serial chip, else of a printer port
+};
+
+const GoneCase kGoneCases[] = {
+    {"serial port", "COM3", nullptr, "/dev/ttyS2", true},
+    {"USB serial adapter", "COM1", "/dev/ttyUSB0", "/dev/ttyUSB0", true},
+    {"parallel port", "LPT1", nullptr, "/dev/lp0", false},
+    {"USB printer", "LPT2", "/dev/usb/lp0", "/dev/usb/lp0", false},
+};
+
+class GoneDevice : public PortFailureTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneDevice, SuggestsLookingForThePortsAgainInWordsThatFitThePort)
 {
+    const GoneCase &c = GetParam();
+    if (c.device)
+        dir.write("VLTCurr.ini", QByteArray("[Port Devices]\n") + c.port + "=" + c.device + "\n");
     StderrCapture quiet;
-    EXPECT_FALSE(TCommPort().OpenPort("COM3"));
-    const QStringList lines = text().split('\n');
+    const QStringList lines = text(TCommPort().OpenPort(QLatin1String(c.port))).split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "COM3 (/dev/ttyS2) could not be opened: No such file or directory [ENOENT].");
+    EXPECT_EQ(lines[0], QStringLiteral("%1 (%2) could not be opened: No such file or directory [ENOENT].")
+                            .arg(QLatin1String(c.port), QLatin1String(c.shown)));
     EXPECT_TRUE(lines[1].contains("veltool --find-ports"));
+    EXPECT_EQ(lines[1].contains("serial chip"), c.serial) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].contains("printer port"), !c.serial) << lines[1].toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, GoneDevice, ::testing::ValuesIn(kGoneCases), ByCaseName());
 
 TEST_F(PortFailureTest, SerialNodeWithoutUartIsGoneToo)
 {
     tree.device("/dev/ttyS0");
     tree.portType("ttyS0", 0);
     StderrCapture quiet;
-    EXPECT_FALSE(TCommPort().OpenPort("COM1"));
-    EXPECT_EQ(lastPortFailure()->error, ENODEV);
-    EXPECT_TRUE(text().contains("no serial chip")) << text().toStdString();
+    const PortResult result = TCommPort().OpenPort("COM1");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.failure().error, ENODEV);
+    EXPECT_TRUE(text(result).contains("no serial chip")) << text(result).toStdString();
 }
 
 TEST_F(PortFailureTest, ShortWriteTellsHowMuchWentOutAndWhatToCheck)
@@ -177,22 +205,22 @@ TEST_F(PortFailureTest, ShortWriteTellsHowMuchWentOutAndWhatToCheck)
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM1"));
     ASSERT_TRUE(port.ConfigurePort());
-    const QByteArray text(256 * 1024, 'x');
-    EXPECT_FALSE(port.SendString(text));
+    const QByteArray bytes(256 * 1024, 'x');
+    const PortResult result = port.SendString(bytes);
     EXPECT_TRUE(port.ClosePort());
 
-    const auto failure = lastPortFailure();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->step, PortStep::Write);
-    EXPECT_EQ(failure->error, 0);
-    EXPECT_GT(failure->written, 0);
-    EXPECT_LT(failure->written, text.size());
-    const QStringList lines = lastPortFailureText().split('\n');
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.step, PortStep::Write);
+    EXPECT_EQ(failure.error, 0);
+    EXPECT_GT(failure.written, 0);
+    EXPECT_LT(failure.written, bytes.size());
+    const QStringList lines = failure.text.split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0],
               QStringLiteral("Sending to COM1 (/dev/ttyS0) failed: only %1 of 262144 bytes went out "
                              "before the time-out.")
-                  .arg(failure->written));
+                  .arg(failure.written));
     EXPECT_TRUE(lines[1].contains("switched on")) << lines[1].toStdString();
 }
 
@@ -202,12 +230,13 @@ TEST_F(PortFailureTest, SerialPortOnSomethingThatIsNoLinePointsAtTheDeviceMap)
     StderrCapture quiet;
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM2"));
-    EXPECT_FALSE(port.ConfigurePort());
+    const PortResult result = port.ConfigurePort();
     EXPECT_TRUE(port.SendString("still written"));
     EXPECT_TRUE(port.ClosePort());
 
-    EXPECT_EQ(lastPortFailure()->step, PortStep::Configure);
-    const QStringList lines = text().split('\n');
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.failure().step, PortStep::Configure);
+    const QStringList lines = text(result).split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "COM2 (/dev/ttyS1) could not be set up: Inappropriate ioctl for device [ENOTTY].");
     EXPECT_TRUE(lines[1].contains(dir.path("VLTCurr.ini"))) << lines[1].toStdString();
@@ -217,20 +246,17 @@ TEST_F(PortFailureTest, PortsThatStandForNothing)
 {
     dir.write("VLTCurr.ini", "[Port Devices]\nLPT2=\n");
     StderrCapture quiet;
-    EXPECT_FALSE(TCommPort().OpenPort(""));
-    EXPECT_EQ(text(), "No port was chosen: the list of ports is empty.");
-    EXPECT_FALSE(TCommPort().OpenPort("LPT2"));
-    EXPECT_EQ(text(), "LPT2 stands for no device of this computer.");
+    EXPECT_EQ(text(TCommPort().OpenPort("")), "No port was chosen: the list of ports is empty.");
+    EXPECT_EQ(text(TCommPort().OpenPort("LPT2")), "LPT2 stands for no device of this computer.");
 }
 
 TEST_F(PortFailureTest, TextsComeFromTheTextFile)
 {
     dir.write("VLTText.ini", "[Labels]\n"
                              "PortReasonOpen=Kein Zugang zu %1 (%2): %3.\n"
-                             "PortReasonGone=Das Gerät fehlt.\n");
+                             "PortReasonGoneParallel=Das Gerät fehlt.\n");
     StderrCapture stderrText;
-    EXPECT_FALSE(TCommPort().OpenPort("LPT4"));
-    EXPECT_EQ(text(),
+    EXPECT_EQ(text(TCommPort().OpenPort("LPT4")),
               QString::fromUtf8("Kein Zugang zu LPT4 (/dev/lp3): No such file or directory [ENOENT].\n"
                                 "Das Gerät fehlt."));
     EXPECT_EQ(
@@ -239,19 +265,19 @@ TEST_F(PortFailureTest, TextsComeFromTheTextFile)
                           "veltool: Das Gerät fehlt.\n"));
 }
 
-TEST_F(PortFailureTest, ANewActionForgetsTheLastFailure)
+TEST_F(PortFailureTest, EachFailureIsToldOnceAndStepsOnAClosedChannelSayNothing)
 {
     tree.device("/dev/lp0");
     StderrCapture quiet;
     TCommPort port;
-    EXPECT_FALSE(port.OpenPort("LPT2"));
-    EXPECT_FALSE(text().isEmpty());
+    EXPECT_FALSE(text(port.OpenPort("LPT2")).isEmpty());
+    EXPECT_FALSE(port.ConfigurePort());
+    EXPECT_FALSE(port.SendString("x"));
+    EXPECT_FALSE(port.ClosePort());
     ASSERT_TRUE(port.OpenPort("LPT1"));
-    EXPECT_FALSE(lastPortFailure());
-    EXPECT_TRUE(text().isEmpty());
     EXPECT_TRUE(port.SendString("ok"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_TRUE(quiet.text().count('\n') == 2) << "one failure told, in two lines";
+    EXPECT_EQ(quiet.text().count('\n'), 2) << "one failure told, in two lines";
 }
 
 } // namespace

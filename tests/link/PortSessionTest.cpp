@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,11 +24,6 @@ protected:
         // COM1 and COM2 are pseudo-terminals; every other port is absent.
         dir.write("VLTCurr.ini", QByteArray("[Port Devices]\nCOM1=") + QFile::encodeName(first.path())
                                      + "\nCOM2=" + QFile::encodeName(second.path()) + "\n");
-    }
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
     }
     static bool free(const Pty &pty)
     {
@@ -51,21 +47,19 @@ TEST_F(Session, AnActionThatFailsHalfWayLeavesThePortClosed)
         throw ConversionError(QStringLiteral("'abc' is not a valid number"));
     } catch (const ConversionError &) {
     }
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
     EXPECT_TRUE(free(first));
 }
 
-TEST_F(Session, ANewSessionClosesThePortAnEarlierOneLeftOpen)
+TEST_F(Session, EachActionHasThePortForItsOwnLengthOnly)
 {
-    PortSession earlier(std::make_unique<TCommPort>());
-    ASSERT_TRUE(earlier->OpenPort("COM1"));
-    PortSession later(std::make_unique<TCommPort>());
-    EXPECT_FALSE(earlier->isOpen());
+    for (const char *text : {"first ", "second"}) {
+        PortSession session(std::make_unique<TCommPort>());
+        ASSERT_TRUE(session->OpenPort("COM1")) << "the action before let go of the port";
+        EXPECT_TRUE(session->SendString(text));
+        EXPECT_FALSE(free(first));
+    }
     EXPECT_TRUE(free(first));
-    ASSERT_TRUE(later->OpenPort("COM2"));
-    EXPECT_TRUE(later->SendString("only here"));
-    EXPECT_TRUE(later->ClosePort());
-    EXPECT_EQ(second.receive(9), QByteArray("only here"));
+    EXPECT_EQ(first.receive(12), QByteArray("first second"));
 }
 
 TEST_F(Session, AFileIsReplacedOnlyWhenTheChannelCloses)
@@ -110,21 +104,52 @@ TEST_F(Session, AFileThatCannotBeWrittenNamesItself)
     ::chmod(QFile::encodeName(dir.path("locked")).constData(), 0555);
     dir.write("readonly.PRN", "old");
     ::chmod(QFile::encodeName(dir.path("readonly.PRN")).constData(), 0444);
-    const QString cases[] = {dir.path("missing/out.PRN"), dir.path("locked/out.PRN"), dir.path("readonly.PRN"),
-                             dir.dir()};
+    const QString cases[] = {dir.path("missing/out.PRN"), dir.path("locked/new.PRN"), dir.path("readonly.PRN"),
+                             dir.dir(), QString()};
     for (const QString &path : cases) {
         FileChannel channel;
-        try {
-            channel.OpenPort(path);
-            ADD_FAILURE() << "opened " << path.toStdString();
-        } catch (const FileWriteError &error) {
-            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
-        }
+        const PortResult result = channel.OpenPort(path);
+        ASSERT_FALSE(result) << "opened " << path.toStdString();
+        const PortFailure &failure = result.failure();
+        EXPECT_EQ(failure.channel, PortFailure::Channel::File);
+        EXPECT_EQ(failure.port, path);
+        EXPECT_FALSE(failure.reason.isEmpty());
+        EXPECT_EQ(failure.text, FileWriteError(path, failure.reason).message());
         EXPECT_FALSE(channel.isOpen());
+        EXPECT_FALSE(channel.SendString("x"));
+        EXPECT_FALSE(channel.ClosePort());
     }
     ::chmod(QFile::encodeName(dir.path("locked")).constData(), 0755);
     EXPECT_EQ(dir.read("locked/out.PRN"), "old");
     EXPECT_EQ(dir.read("readonly.PRN"), "old");
+    EXPECT_FALSE(dir.exists("locked/new.PRN"));
+}
+
+// The rules of the settings files: a folder that takes no new file still lets a writable file be
+// written, in place; the link it was reached by stays a link.
+TEST_F(Session, AWritableFileInAReadOnlyFolderIsWrittenInPlaceThroughItsLink)
+{
+    QDir(dir.dir()).mkdir("locked");
+    dir.write("locked/out.PRN", "an older and longer file");
+    const QByteArray real = QFile::encodeName(dir.path("locked/out.PRN"));
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(dir.path("link.PRN")).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(real.constData(), &before), 0);
+    ::chmod(QFile::encodeName(dir.path("locked")).constData(), 0555);
+    {
+        PortSession session(std::make_unique<FileChannel>());
+        ASSERT_TRUE(session->OpenPort(dir.path("link.PRN")));
+        EXPECT_TRUE(session->SendString("new"));
+        EXPECT_EQ(dir.read("locked/out.PRN"), "an older and longer file") << "nothing lands before the close";
+        EXPECT_TRUE(session->ClosePort());
+    }
+    ::chmod(QFile::encodeName(dir.path("locked")).constData(), 0755);
+    EXPECT_EQ(dir.read("locked/out.PRN"), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(real.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(QFileInfo(dir.path("link.PRN")).isSymLink());
+    EXPECT_EQ(QDir(dir.path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.PRN"});
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
 TEST_F(CurrentStateFile, StaysBesideAProgramThatMayWriteThere)
 {
     program.write("VLTCurr.ini", "[Current]\nPort=COM2\n");
-    EXPECT_TRUE(programDirIsWritable());
+    EXPECT_TRUE(programDirKeepsState());
     EXPECT_EQ(currentStatePath(), program.path("VLTCurr.ini"));
     EXPECT_EQ(fileDialogFolder(), program.dir());
     EXPECT_FALSE(QFileInfo::exists(config)) << "nothing is made in the user's folders";
@@ -49,7 +49,7 @@ TEST_F(CurrentStateFile, MovesToTheUsersConfigurationWhereTheProgramDirIsReadOnl
     program.write("VLTCurr.ini", shipped);
     makeProgramDirReadOnly();
 
-    EXPECT_FALSE(programDirIsWritable());
+    EXPECT_FALSE(programDirKeepsState());
     const QString path = currentStatePath();
     EXPECT_EQ(path, config + "/veltrane/VLTCurr.ini");
     EXPECT_EQ(fileDialogFolder(), home.path());
@@ -83,6 +83,58 @@ TEST_F(CurrentStateFile, WithoutAShippedFileNothingIsMadeUntilTheFirstWrite)
     EXPECT_FALSE(QFileInfo::exists(path));
     ProfileFile::write(path, "Current", "Port", "LPT1");
     EXPECT_EQ(ProfileFile::read(currentStatePath(), "Current", "Port", ""), "LPT1");
+}
+
+// An installed copy's folder belongs to its package: the program writes nothing there, also when
+// the user running it, root for one, could.
+TEST_F(CurrentStateFile, AnInstalledCopyOwnedByAnotherUserIsNeverWrittenByRootEither)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder to another user and still write there";
+    const QByteArray shipped("[Port Devices]\nCOM1=/dev/ttyUSB0\n");
+    program.write("VLTCurr.ini", shipped);
+    ASSERT_EQ(::chown(QFile::encodeName(program.dir()).constData(), 65534, 65534), 0);
+    setMode(program.dir(), 0755);
+    const QStringList before =
+        QDir(program.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    EXPECT_TRUE(isWritableFolder(program.dir())) << "root could write there";
+    EXPECT_FALSE(programDirKeepsState());
+    EXPECT_EQ(currentStatePath(), config + "/veltrane/VLTCurr.ini");
+    EXPECT_EQ(fileDialogFolder(), home.path());
+    ProfileFile::write(currentStatePath(), "Current", "Port", "LPT1");
+    ProfileFile::change(currentStatePath(),
+                        [](ProfileFile &state) { state.writeString("Ports", "Enumerated", "1"); });
+
+    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Port Devices", "COM1", ""), "/dev/ttyUSB0") << "seeded";
+    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Current", "Port", ""), "LPT1");
+    EXPECT_EQ(program.read("VLTCurr.ini"), shipped);
+    EXPECT_EQ(QDir(program.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+TEST(InstalledFolder, IsOneUnderTheSystemsPrefixOrOfAnotherUser)
+{
+    QTemporaryDir own;
+    const struct {
+        const char *name;
+        QString folder;
+        bool installed;
+    } cases[] = {
+        {"the system's programs", "/usr/lib", true},
+        {"a package's folder that is not there", "/usr/lib/veltrane-not-installed", true},
+        {"the local prefix", "/usr/local/lib/veltrane", true},
+        {"an add-on package", "/opt/veltrane", true},
+        {"a name that only begins alike", "/usrlocal-not-there", false},
+        {"a folder of the user's own", own.path(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isInstalledFolder(c.folder), c.installed);
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(own.path()).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(isInstalledFolder(own.path())) << "another user's folder";
+    }
 }
 
 struct ConfigHomeCase {

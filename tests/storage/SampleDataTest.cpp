@@ -338,7 +338,7 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
          {labelTextRows(), windowTextRows()},
          // The output-port window reads its advice from the same section, and the problem window
          // the reasons a port failed.
-         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonNotSerial"}},
+         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {

@@ -1,11 +1,11 @@
 #pragma once
 // A device tree of the test's own ("/dev", "/sys" under a temporary folder) that the device layer
 // looks in for the life of the object, so that no result depends on the machine's devices.
-// A regular file stands for a device node, a link to a pseudo-terminal for a serial line, and the
-// kernel's published port type of a serial node ("/sys/class/tty/<name>/type") says whether a UART
+// A character node that takes what is written to it stands for a device, a link to a
+// pseudo-terminal for a serial line, and the kernel's published port type of a serial node ("/sys/class/tty/<name>/type") says whether a UART
 // is behind it.
 
-#include "link/Devices.h"
+#include "storage/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 class FakeDeviceTree {
@@ -22,10 +23,10 @@ public:
     {
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("dev")))
             throw std::runtime_error("no temporary device tree");
-        setDeviceRoot(m_dir.path());
+        setDeviceRootOverride(m_dir.path());
     }
     // Trees nest: a test's own tree stands in for the one every test runs on, and gives it back.
-    ~FakeDeviceTree() { setDeviceRoot(m_before); }
+    ~FakeDeviceTree() { setDeviceRootOverride(m_before); }
     FakeDeviceTree(const FakeDeviceTree &) = delete;
     FakeDeviceTree &operator=(const FakeDeviceTree &) = delete;
 
@@ -33,12 +34,16 @@ public:
     QString onDisk(const QString &systemPath) const { return m_dir.path() + systemPath; }
     QString root() const { return m_dir.path(); }
 
-    // A device node that takes what is written to it.
+    // A character device node that takes what is written to it: one with the numbers of
+    // /dev/zero, which root may make; otherwise a link to /dev/zero, which serves where the node's
+    // own name and rights do not matter. Not /dev/null: nearly every process holds that open, and a
+    // port is busy while any other process holds its device.
     QString device(const QString &systemPath) const
     {
         makeParent(systemPath);
-        QFile node(onDisk(systemPath));
-        if (!node.open(QIODevice::WriteOnly))
+        const QByteArray node = QFile::encodeName(onDisk(systemPath));
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0 &&
+            ::symlink("/dev/zero", node.constData()) != 0)
             throw std::runtime_error("cannot make a device node");
         return systemPath;
     }

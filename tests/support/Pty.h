@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +33,16 @@ public:
     Pty &operator=(const Pty &) = delete;
 
     const QString &path() const { return m_path; }
+
+    // Whether no program holds the line now: another opener could take it for itself.
+    bool free() const
+    {
+        const int fd = ::open(m_path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        const bool lockable = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return lockable;
+    }
 
     termios attributes() const
     {

@@ -1,11 +1,10 @@
-// Apply, the prints and Calibrate through the real windows, to a pseudo-terminal, a file standing
-// in for a parallel port, and an output file; the current-state file read back from disk.
+// Apply, the prints and Calibrate through the real windows, to pseudo-terminals standing in for a
+// serial and a parallel port, and an output file; the current-state file read back from disk.
 
+#include "ConcurrentWriters.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
-#include "link/CommPort.h"
-#include "link/Devices.h"
 #include "storage/ProfileFile.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -32,14 +31,14 @@ const QByteArray kHeadExample("%%XCCS00\x1B#832W\x1B#1h\x1B#800r\x1B#w");
 
 // The program over a profile that holds no settings, so every value is its read default: the
 // main window then builds the first worked example and the advanced window the general one.
-// COM1 is a pseudo-terminal, LPT1 a file, COM2 a device that is gone.
+// COM1 and LPT1 are pseudo-terminals, COM2 a device that is gone.
 class Apply : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program.dir.write("lpt1", {});
         program.dir.write("VLTCurr.ini", QByteArray("[Port Devices]\nCOM1=") + QFile::encodeName(printer.path())
-                                             + "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1=lpt1\nLPT2=absent\n"
+                                             + "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1="
+                                             + QFile::encodeName(parallel.path()) + "\nLPT2=absent\n"
                                                "LPT3=absent\nLPT4=absent\n[Ports]\nPort1=COM1\nPort2=COM2\n"
                                                "Port3=LPT1\nPort4=FILE\nEnumerated=1\n");
         program.writeProfile("A.VLT", "Alpha", profile());
@@ -48,11 +47,6 @@ protected:
         m = program.main;
         a = program.advanced;
         stateBefore = program.dir.read("VLTCurr.ini");
-    }
-    void TearDown() override
-    {
-        if (TCommPort::PortHandle() != InvalidDevice)
-            TCommPort().ClosePort();
     }
     virtual QByteArray profile() const { return {}; }
 
@@ -73,6 +67,7 @@ protected:
     bool stateUnchanged() const { return program.dir.read("VLTCurr.ini") == stateBefore; }
 
     Pty printer;
+    Pty parallel;
     ProgramFixture program;
     TfrmMain *m = nullptr;
     TfrmAdvanced *a = nullptr;
@@ -95,6 +90,24 @@ TEST_F(Apply, MainApplySendsOneWriteAndRecordsTheState)
     EXPECT_EQ(ProfileFile(program.dir.path("VLTCurr.ini")).readString("Current", "Printer Type", ""), "Alpha");
 }
 
+// Another writer (veltool --find-ports) changes the file while the apply records it: both stay.
+TEST_F(Apply, AnApplyRecordedWhileAnotherWriterChangesTheFileKeepsBoth)
+{
+    const QString state = program.dir.path("VLTCurr.ini");
+    SlowWriter other(state, [](ProfileFile &file) { file.writeString("Port Devices Found", "LPT4", "/dev/usb/lp0"); });
+    FolderWatch watch(program.dir.dir());
+    other.finishOnceReached(watch, {".VLTCurr.ini.lock", "VLTCurr.ini"});
+    ModalScript script;
+    script.then(choose("COM1", true));
+    m->btnApply->click();
+    EXPECT_EQ(script.shown(), QStringList{"frmWarning"});
+    ASSERT_TRUE(other.finish());
+
+    EXPECT_EQ(stateSection("Baud"), "9600");
+    EXPECT_EQ(ProfileFile(state).readString("Current", "Printer Type", ""), "Alpha");
+    EXPECT_EQ(ProfileFile(state).readString("Port Devices Found", "LPT4", ""), "/dev/usb/lp0");
+}
+
 TEST_F(Apply, WithoutRestartMessage34FollowsTheSend)
 {
     ModalScript script;
@@ -111,7 +124,7 @@ TEST_F(Apply, AParallelPortAndAFileTakeTheirBytes)
         script.then(choose("LPT1", true));
         m->btnApply->click();
     }
-    EXPECT_EQ(program.dir.read("lpt1"), kFirstExample + "\x1B#!!");
+    EXPECT_EQ(parallel.receive(84), kFirstExample + "\x1B#!!");
     {
         ModalScript script;
         script.then(choose("FILE", true)).then(ModalScript::chooseFile(program.dir.path("out.PRN")));
@@ -158,7 +171,7 @@ TEST_F(Apply, APrinterThatStopsReadingFailsTheApplyAndSavesNothing)
     m->btnApply->click();
     EXPECT_EQ(script.shown(), QStringList({"frmWarning", "message 22", "frmCommProb"}));
     EXPECT_TRUE(stateUnchanged());
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_TRUE(printer.free()) << "the port is closed";
 }
 
 TEST_F(Apply, AFailedSpoolCheckStopsTheApplyBeforeThePortWindow)
@@ -209,7 +222,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         c.button->click();
         EXPECT_EQ(script.shown().constLast(), "errorBox");
         EXPECT_TRUE(box.contains(QLatin1String(c.named))) << box.toStdString();
-        EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+        EXPECT_TRUE(printer.free()) << "the port is closed";
         EXPECT_TRUE(m->SettingsChanged());
         EXPECT_TRUE(stateUnchanged());
     }
@@ -238,7 +251,6 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        program.dir.write("lpt1", {});
         m->cboBaud->setCurrentIndex(m->cboBaud->findText(QLatin1String(c.baud)));
         a->AdvancedChanged = true;
         ModalScript script;
@@ -246,7 +258,7 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
         a->btnApply->click();
         EXPECT_EQ(script.shown(), QStringList({"message 121", "frmWarning"}));
         const QByteArray got = QLatin1String(c.port) == QLatin1String("LPT1")
-                                   ? program.dir.read("lpt1")
+                                   ? parallel.receive(kGeneralExample.size() + c.tail.size())
                                    : printer.receive(kGeneralExample.size() + c.tail.size());
         EXPECT_EQ(got, kGeneralExample + c.tail);
         EXPECT_FALSE(a->AdvancedChanged);
@@ -286,7 +298,7 @@ TEST_F(ApplyWithABrokenHeadWidth, TheHeadApplyEndsInTheErrorBox)
     script.then(ModalScript::pressLeft()).then(choose("COM1", true)).then(ModalScript::accept());
     a->btnApplyHead->click();
     EXPECT_EQ(script.shown(), QStringList({"message 122", "frmWarning", "errorBox"}));
-    EXPECT_EQ(TCommPort::PortHandle(), InvalidDevice);
+    EXPECT_TRUE(printer.free()) << "the port is closed";
     EXPECT_TRUE(stateUnchanged());
 }
 

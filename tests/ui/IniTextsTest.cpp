@@ -3,6 +3,7 @@
 
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "Pty.h"
 #include "UserInput.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -397,13 +399,16 @@ TEST(InterfaceTexts, TheTestPrintTextGoesOnEveryLineOfTheTestLabel)
             "[Port Devices]\nLPT1=lpt1\nCOM1=absent\nCOM2=absent\nCOM3=absent\nCOM4=absent\n"
             "LPT2=absent\nLPT3=absent\nLPT4=absent\n[Ports]\nPort1=LPT1\nEnumerated=1\n");
         TextsProgram p(file, state);
-        p.program.dir.write("lpt1", {});
+        const Pty printer;
+        ASSERT_EQ(::symlink(QFile::encodeName(printer.path()).constData(),
+                            QFile::encodeName(p.program.dir.path("lpt1")).constData()),
+                  0);
         ModalScript script;
         script.then([](QDialog &d) { static_cast<TfrmWarning &>(d).btnOk->click(); });
         p.m->btnPrintTest->click();
         ASSERT_EQ(script.shown(), QStringList{"frmWarning"});
 
-        const QByteArray sent = p.program.dir.read("lpt1");
+        const QByteArray sent = printer.receive(349 - 5 * 11 + 5 * c.text.size());
         const QByteArray &t = c.text;
         const QByteArray lines =
             "\x1BY0001201201\x1BT00020018" + t + "\x04" + "\x1BY0101201201\x1BT00020022" + t + "\x04" +

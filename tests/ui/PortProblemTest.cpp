@@ -18,17 +18,15 @@ namespace {
 
 class PortProblem : public ::testing::Test {
 protected:
-    void TearDown() override { clearPortFailure(); }
-
     // The window's check list and, below it after a line holding one blank, what it was shown with.
-    static QStringList shownLines(ModalScript &script, TfrmCommProb &window)
+    static QStringList shownLines(ModalScript &script, TfrmCommProb &window, const PortFailure &failure)
     {
         QStringList lines;
         script.then([&](QDialog &dialog) {
             lines = static_cast<TfrmCommProb &>(dialog).mmoProblem->toPlainText().split('\n');
             dialog.accept();
         });
-        showCommunicationProblem(window);
+        showCommunicationProblem(window, failure);
         return lines;
     }
 
@@ -43,18 +41,18 @@ TEST_F(PortProblem, FailedSendToADeviceWithoutPermissionShowsTheGroupToJoin)
     for (const QString &folder : {dir.dir(), tree.root(), tree.root() + "/dev"})
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     StderrCapture stderrText;
-    bool sent = true;
+    PortResult sent;
     {
         OrdinaryUser user;
         TCommPort port;
-        sent = port.OpenPort("COM1") && port.ConfigurePort() && port.SendString("\x1B#!!");
-        port.ClosePort();
+        sent = port.OpenPort("COM1");
+        sent.also(port.ClosePort());
     }
     ASSERT_FALSE(sent);
 
     TfrmCommProb window;
     ModalScript script;
-    const QStringList lines = shownLines(script, window);
+    const QStringList lines = shownLines(script, window, sent.failure());
     EXPECT_EQ(script.shown(), QStringList{"frmCommProb"});
     ASSERT_EQ(lines.size(), 14);
     EXPECT_EQ(lines.mid(0, 11), TfrmCommProb::checkList(CommProbTexts().problems)) << "the check list stays";
@@ -70,7 +68,7 @@ TEST_F(PortProblem, WithoutAPortFailureTheWindowShowsTheCheckListAlone)
     TfrmCommProb window;
     window.setFailureReason("an earlier reason");
     ModalScript script;
-    const QStringList lines = shownLines(script, window);
+    const QStringList lines = shownLines(script, window, PortFailure{});
     EXPECT_EQ(lines, TfrmCommProb::checkList(CommProbTexts().problems));
     EXPECT_EQ(window.size(), QSize(TfrmCommProb::ClientWidth, TfrmCommProb::ClientHeight));
 }

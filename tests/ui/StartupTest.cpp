@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 #include "ProgramFixture.h"
+#include "Pty.h"
 #include "StartedProgram.h"
 #include "UserInput.h"
 #include "Widgets.h"
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -73,8 +76,11 @@ TEST(Startup, AReadOnlyCurrentStateFileIsReportedOnceAndStillOffersThePortsFound
     ProgramFixture program;
     program.writeProfile("a.VLT", "Alpha");
     // The ports were never looked for; the devices found this time are COM1 and LPT2.
-    program.dir.write("com1-device", {});
-    program.dir.write("lpt2-device", {});
+    const Pty com1, lpt2;
+    for (const auto &[name, device] : {std::pair("com1-device", &com1), std::pair("lpt2-device", &lpt2)})
+        ASSERT_EQ(::symlink(QFile::encodeName(device->path()).constData(),
+                            QFile::encodeName(program.dir.path(QLatin1String(name))).constData()),
+                  0);
     const QByteArray state("[Current]\nPrinter Type=Alpha\nPort=COM1\n[Ports]\nPort1=COM1\nPort2=LPT1\n"
                            "[Port Devices]\nCOM1=com1-device\nCOM2=absent\nCOM3=absent\nCOM4=absent\n"
                            "LPT1=absent\nLPT2=lpt2-device\nLPT3=absent\nLPT4=absent\n");
