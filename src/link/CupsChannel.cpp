@@ -8,6 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +26,27 @@ int giveUp(http_t *, void *) { return 0; }
 // system refuses, and that is reported.
 const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
 
+// Why the print system did not take the connection. The client library leaves no usable errno, so
+// a print system on a local socket (as it usually is) is asked once more, directly; for one on
+// another computer only "not reached" is known.
+int connectionError(const char *server)
+{
+    if (server[0] != '/')
+        return EHOSTUNREACH;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(server) >= sizeof address.sun_path)
+        return ENAMETOOLONG;
+    std::strcpy(address.sun_path, server);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return errno;
+    const int error = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
+    ::close(fd);
+    // Answering now, but not a moment ago: the print system was starting or stopping.
+    return error != 0 ? error : ECONNREFUSED;
+}
+
 http_t *connectToPrintSystem(int &error)
 {
     cupsSetPasswordCB2(noPassword, nullptr);
@@ -32,7 +57,7 @@ http_t *connectToPrintSystem(int &error)
     http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 int(PrintSystemLimit.count()), nullptr);
     if (!http) {
-        error = errno != 0 ? errno : ECONNREFUSED;
+        error = connectionError(cupsServer());
         return nullptr;
     }
     httpSetTimeout(http, double(PrintSystemLimit.count()) / 1000.0, giveUp, nullptr);

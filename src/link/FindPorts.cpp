@@ -120,8 +120,10 @@ int findPortsCommand(QTextStream &out, QTextStream &err)
         if (!headed)
             out << "Entries of \"" << devicesSection << "\" that cannot be used:" << Qt::endl;
         headed = true;
-        out << "  " << port << "  " << state.readString(devicesSection, port, QString()) << "  (" << why << ")"
-            << Qt::endl;
+        // A name of the user's own that stands for nothing has only its entry to show.
+        const QString device = devices.devicePath(port);
+        out << "  " << port << "  " << (device.isEmpty() ? state.readString(devicesSection, port, QString()) : device)
+            << "  (" << why << ")" << Qt::endl;
     }
     out << "To name another device for a port, edit the section \"" << devicesSection << "\" of that file."
         << Qt::endl;

@@ -137,7 +137,7 @@ struct FailureCase {
     LoopbackPrinter::Behaviour behaviour;
     const char *entry; // "%1": the port of the listener or of the closed port
     qsizetype bytes;   // how much is sent
-    std::vector<PortStep> steps; // where it may fail (a reset races with the writes)
+    std::vector<PortStep> steps; // where it may fail (a reset races with the connection and the writes)
     std::vector<int> errors;     // the system's error it may give; 0 for a write not taken in time
     int lookupError;
     DeviceRefusal refusal;
@@ -159,7 +159,7 @@ const FailureCase kFailureCases[] = {
      64 << 20, {PortStep::Write}, {0}, 0, DeviceRefusal::None, "The printer stopped taking data",
      writeLimit(PortTimeouts, 64 << 20) + NetworkCloseLimit},
     {"printer that resets", Setup::Listener, LoopbackPrinter::Behaviour::Resets, "tcp://127.0.0.1:%1", 8,
-     {PortStep::Write, PortStep::Close}, {ECONNRESET, EPIPE}, 0, DeviceRefusal::None,
+     {PortStep::Open, PortStep::Write, PortStep::Close}, {ECONNRESET, EPIPE}, 0, DeviceRefusal::None,
      "broke the connection off", writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
 };
 
