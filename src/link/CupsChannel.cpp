@@ -16,15 +16,24 @@
 namespace {
 
 // The print system's own words for what went wrong last on this thread.
-QString lastPrintSystemError() { return QString::fromUtf8(cupsLastErrorString()); }
+QString lastPrintSystemError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
 
 // Gives up on a wait of the print system's connection once its time-out has passed, rather than
 // wait again.
-int giveUp(http_t *, void *) { return 0; }
+int giveUp(http_t *, void *)
+{
+    return 0;
+}
 
 // A job must never stop for a password prompt on the terminal: without a password the print
 // system refuses, and that is reported.
-const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
+const char *noPassword(const char *, http_t *, const char *, const char *, void *)
+{
+    return nullptr;
+}
 
 // Why the print system did not take the connection. The client library leaves no usable errno, so
 // a print system on a local socket (as it usually is) is asked once more, directly; for one on
@@ -41,7 +50,8 @@ int connectionError(const char *server)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return errno;
-    const int error = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
+    const int error =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
     ::close(fd);
     // Answering now, but not a moment ago: the print system was starting or stopping.
     return error != 0 ? error : ECONNREFUSED;
@@ -77,8 +87,8 @@ using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 QString printerUri(const QByteArray &queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
     return QString::fromUtf8(uri);
 }
 
@@ -95,7 +105,8 @@ QueueState askQueue(http_t *http, const QByteArray &queue)
     IppMessage request(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(queue).toUtf8().constData());
-    static const char *const wanted[] = {"printer-state", "printer-state-message", "printer-is-accepting-jobs"};
+    static const char *const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-is-accepting-jobs"};
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(sizeof wanted / sizeof *wanted), nullptr, wanted);
     // cupsDoRequest takes the request and frees it.
@@ -108,7 +119,8 @@ QueueState askQueue(http_t *http, const QByteArray &queue)
     }
     if (ipp_attribute_t *printerState = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
         state.stopped = ippGetInteger(printerState, 0) == IPP_PSTATE_STOPPED;
-    if (ipp_attribute_t *accepting = ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+    if (ipp_attribute_t *accepting =
+            ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         state.accepting = ippGetBoolean(accepting, 0) != 0;
     if (ipp_attribute_t *message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
         state.message = QString::fromUtf8(ippGetString(message, 0, nullptr));
@@ -132,9 +144,15 @@ struct CupsChannel::Connection {
 
 CupsChannel::CupsChannel() = default;
 
-CupsChannel::~CupsChannel() { release(); }
+CupsChannel::~CupsChannel()
+{
+    release();
+}
 
-bool CupsChannel::isOpen() const { return m_connection != nullptr; }
+bool CupsChannel::isOpen() const
+{
+    return m_connection != nullptr;
+}
 
 PortFailure CupsChannel::failureAt(PortStep step, int error) const
 {
@@ -260,14 +278,16 @@ PortResult CupsChannel::ClosePort()
     // The write that failed has said why.
     if (m_broken)
         return dropped(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
-    if (cupsFinishDocument(m_connection->http.get(), m_connection->queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+    if (cupsFinishDocument(m_connection->http.get(), m_connection->queue.constData()) >
+        IPP_STATUS_OK_CONFLICTING)
         return dropped(printSystemFailure(PortStep::Close));
 
     const int job = m_connection->job;
     m_connection.reset();
-    const QString said = TextCatalogue()
-                             .label(QStringLiteral("PortJobSent"), QStringLiteral("%1 (%2) took the bytes as job %3."))
-                             .arg(m_port, m_device, QString::number(job));
+    const QString said =
+        TextCatalogue()
+            .label(QStringLiteral("PortJobSent"), QStringLiteral("%1 (%2) took the bytes as job %3."))
+            .arg(m_port, m_device, QString::number(job));
     std::fputs(("veltool: " + said.toLocal8Bit() + '\n').constData(), stderr);
     std::fflush(stderr);
     return PortResult::queuedAs(job);

@@ -44,7 +44,10 @@ DeviceKind deviceKind(const QString &device)
     return DeviceKind::Node;
 }
 
-bool isRemoteDevice(const QString &device) { return deviceKind(device) != DeviceKind::Node; }
+bool isRemoteDevice(const QString &device)
+{
+    return deviceKind(device) != DeviceKind::Node;
+}
 
 std::optional<TcpAddress> parseTcpAddress(const QString &device)
 {
@@ -99,7 +102,8 @@ std::optional<QString> parseQueueName(const QString &device)
     // The print system refuses these in a queue's name.
     const bool usable = !name.isEmpty() && std::none_of(name.begin(), name.end(), [](QChar c) {
         return c.isSpace() || c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-               c == QLatin1Char('#') || c == QLatin1Char('"') || c == QLatin1Char('\'') || c.unicode() == 0x7f;
+               c == QLatin1Char('#') || c == QLatin1Char('"') || c == QLatin1Char('\'') ||
+               c.unicode() == 0x7f;
     });
     return usable ? std::optional<QString>(name) : std::nullopt;
 }

@@ -86,7 +86,10 @@ int unacknowledged(int fd)
 
 } // namespace
 
-TcpChannel::~TcpChannel() { release(); }
+TcpChannel::~TcpChannel()
+{
+    release();
+}
 
 PortFailure TcpChannel::failureAt(PortStep step, int error) const
 {

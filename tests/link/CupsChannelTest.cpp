@@ -1,10 +1,10 @@
+#include "link/CupsChannel.h"
 #include "CaseName.h"
 #include "EnvironmentGuard.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
-#include "link/CupsChannel.h"
 #include "link/FindPorts.h"
 #include "link/PortList.h"
 #include "storage/ProfileFile.h"
@@ -72,8 +72,9 @@ TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberIsTold)
     EXPECT_GT(result.job(), 0);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_FALSE(channel.IsComPort());
-    EXPECT_TRUE(err.text().contains(
-        QStringLiteral("veltool: NET1 (cups:labels) took the bytes as job %1.\n").arg(result.job()).toLocal8Bit()))
+    EXPECT_TRUE(err.text().contains(QStringLiteral("veltool: NET1 (cups:labels) took the bytes as job %1.\n")
+                                        .arg(result.job())
+                                        .toLocal8Bit()))
         << err.text().toStdString();
     const auto job = printer.firstJob();
     ASSERT_TRUE(job) << cupsd.log().toStdString();
@@ -98,16 +99,28 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusalCases[] = {
-    {"queue that does not exist", "NET4", QueueProblem::NoQueue, DeviceRefusal::None,
+    {"queue that does not exist",
+     "NET4",
+     QueueProblem::NoQueue,
+     DeviceRefusal::None,
      {"NET4 (cups:nosuchqueue) could not be used: the print system has no queue named nosuchqueue.",
       "\"veltool --find-ports\" lists the print system's queues."}},
-    {"stopped queue", "NET2", QueueProblem::Stopped, DeviceRefusal::None,
-     {"NET2 (cups:paused) could not be used: the queue paused is stopped.", "The print system says: Paper out",
-      "cupsenable paused"}},
-    {"queue that takes no jobs", "NET3", QueueProblem::NotAccepting, DeviceRefusal::None,
+    {"stopped queue",
+     "NET2",
+     QueueProblem::Stopped,
+     DeviceRefusal::None,
+     {"NET2 (cups:paused) could not be used: the queue paused is stopped.",
+      "The print system says: Paper out", "cupsenable paused"}},
+    {"queue that takes no jobs",
+     "NET3",
+     QueueProblem::NotAccepting,
+     DeviceRefusal::None,
      {"NET3 (cups:closed) could not be used: the queue closed does not accept jobs.",
       "The print system says: Kept for repair", "cupsaccept closed"}},
-    {"no queue named", "NET5", QueueProblem::None, DeviceRefusal::NotAnAddress,
+    {"no queue named",
+     "NET5",
+     QueueProblem::None,
+     DeviceRefusal::NotAnAddress,
      {"NET5 (cups:) was not opened: that is no printer address.", "cups:QUEUE"}},
 };
 
@@ -148,7 +161,8 @@ TEST_F(PrintQueue, FindPortsOffersTheQueuesButAddsNone)
     QTextStream outStream(&out), errStream(&err);
     EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
 
-    EXPECT_TRUE(out.contains("  NET1  cups:labels  (your own entry in \"Port Devices\")\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("  NET1  cups:labels  (your own entry in \"Port Devices\")\n"))
+        << out.toStdString();
     EXPECT_TRUE(out.contains("Print queues (not added;")) << out.toStdString();
     for (const char *queue : {"labels", "paused", "closed"})
         EXPECT_TRUE(out.contains(QStringLiteral("\n  %1  cups:%1\n").arg(QLatin1String(queue))))
@@ -172,8 +186,8 @@ TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
     const PortFailure &failure = result.failure();
     EXPECT_EQ(failure.step, PortStep::Open);
     EXPECT_EQ(failure.error, ENOENT);
-    EXPECT_TRUE(failure.text.startsWith("NET1 (cups:labels) could not be reached: the print system at " + socket +
-                                        " does not answer: "))
+    EXPECT_TRUE(failure.text.startsWith("NET1 (cups:labels) could not be reached: the print system at " +
+                                        socket + " does not answer: "))
         << failure.text.toStdString();
     EXPECT_TRUE(failure.text.contains("sudo systemctl start cups")) << failure.text.toStdString();
     EXPECT_FALSE(printQueues());

@@ -1,6 +1,6 @@
+#include "link/NetworkDevices.h"
 #include "CaseName.h"
 #include "link/NameLookup.h"
-#include "link/NetworkDevices.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -120,7 +120,8 @@ QString numeric(const SocketAddress &address)
 {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.address.ss_family == AF_INET)
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(&address.address)->sin_addr, text, sizeof text);
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(&address.address)->sin_addr, text,
+                    sizeof text);
     else
         ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(&address.address)->sin6_addr, text,
                     sizeof text);

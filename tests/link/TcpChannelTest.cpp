@@ -1,10 +1,10 @@
+#include "link/TcpChannel.h"
 #include "CaseName.h"
 #include "LoopbackPrinter.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
 #include "link/Devices.h"
 #include "link/PortSession.h"
-#include "link/TcpChannel.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -135,32 +135,83 @@ struct FailureCase {
     const char *name;
     Setup setup;
     LoopbackPrinter::Behaviour behaviour;
-    const char *entry; // "%1": the port of the listener or of the closed port
-    qsizetype bytes;   // how much is sent
+    const char *entry;           // "%1": the port of the listener or of the closed port
+    qsizetype bytes;             // how much is sent
     std::vector<PortStep> steps; // where it may fail (a reset races with the connection and the writes)
     std::vector<int> errors;     // the system's error it may give; 0 for a write not taken in time
     int lookupError;
     DeviceRefusal refusal;
-    const char *says;  // in the failure's text
+    const char *says;   // in the failure's text
     milliseconds limit; // the longest the whole send may wait
 };
 
 const FailureCase kFailureCases[] = {
-    {"connection refused", Setup::ClosedPort, {}, "tcp://127.0.0.1:%1", 8, {PortStep::Open}, {ECONNREFUSED}, 0,
-     DeviceRefusal::None, "takes no print data on port", NetworkConnectLimit},
-    {"backlog full never answers", Setup::Listener, LoopbackPrinter::Behaviour::NeverAccepts,
-     "tcp://127.0.0.1:%1", 8, {PortStep::Open}, {ETIMEDOUT}, 0, DeviceRefusal::None,
-     "no answer within 5 seconds", NetworkConnectLimit},
-    {"name unknown", Setup::Nothing, {}, "tcp://label-printer.invalid:9100", 8, {PortStep::Open}, {0}, EAI_NONAME,
-     DeviceRefusal::None, "No computer of that name is known", NetworkLookupLimit},
-    {"no printer address", Setup::Nothing, {}, "tcp://[::1:9100", 8, {PortStep::Open}, {0}, 0,
-     DeviceRefusal::NotAnAddress, "that is no printer address", milliseconds(0)},
-    {"printer that never reads", Setup::Listener, LoopbackPrinter::Behaviour::NeverReads, "tcp://127.0.0.1:%1",
-     64 << 20, {PortStep::Write}, {0}, 0, DeviceRefusal::None, "The printer stopped taking data",
+    {"connection refused",
+     Setup::ClosedPort,
+     {},
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open},
+     {ECONNREFUSED},
+     0,
+     DeviceRefusal::None,
+     "takes no print data on port",
+     NetworkConnectLimit},
+    {"backlog full never answers",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::NeverAccepts,
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open},
+     {ETIMEDOUT},
+     0,
+     DeviceRefusal::None,
+     "no answer within 5 seconds",
+     NetworkConnectLimit},
+    {"name unknown",
+     Setup::Nothing,
+     {},
+     "tcp://label-printer.invalid:9100",
+     8,
+     {PortStep::Open},
+     {0},
+     EAI_NONAME,
+     DeviceRefusal::None,
+     "No computer of that name is known",
+     NetworkLookupLimit},
+    {"no printer address",
+     Setup::Nothing,
+     {},
+     "tcp://[::1:9100",
+     8,
+     {PortStep::Open},
+     {0},
+     0,
+     DeviceRefusal::NotAnAddress,
+     "that is no printer address",
+     milliseconds(0)},
+    {"printer that never reads",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::NeverReads,
+     "tcp://127.0.0.1:%1",
+     64 << 20,
+     {PortStep::Write},
+     {0},
+     0,
+     DeviceRefusal::None,
+     "The printer stopped taking data",
      writeLimit(PortTimeouts, 64 << 20) + NetworkCloseLimit},
-    {"printer that resets", Setup::Listener, LoopbackPrinter::Behaviour::Resets, "tcp://127.0.0.1:%1", 8,
-     {PortStep::Open, PortStep::Write, PortStep::Close}, {ECONNRESET, EPIPE}, 0, DeviceRefusal::None,
-     "broke the connection off", writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
+    {"printer that resets",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::Resets,
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open, PortStep::Write, PortStep::Close},
+     {ECONNRESET, EPIPE},
+     0,
+     DeviceRefusal::None,
+     "broke the connection off",
+     writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
 };
 
 // A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
@@ -224,7 +275,8 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
     }
     EXPECT_FALSE(channel.isOpen());
     // Told once, on standard error, as it happened.
-    EXPECT_EQ(err.text().count(failure.text.split('\n').first().toLocal8Bit()), 1) << err.text().toStdString();
+    EXPECT_EQ(err.text().count(failure.text.split('\n').first().toLocal8Bit()), 1)
+        << err.text().toStdString();
     // The limit is the channel's own; the margin is for a machine busy with other work.
     EXPECT_LT(took, c.limit + std::chrono::seconds(5)) << took.count() << " ms";
 }

@@ -3,10 +3,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,7 +38,10 @@ sockaddr_storage loopback(LoopbackPrinter::Family family, quint16 port, socklen_
     return address;
 }
 
-void fail(const char *what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+void fail(const char *what)
+{
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 // A client connection to the listener: whether the listener's system answered within the time.
 bool connectsWithin(int fd, const sockaddr_storage &address, socklen_t length, int ms)
@@ -53,7 +56,8 @@ bool connectsWithin(int fd, const sockaddr_storage &address, socklen_t length, i
 
 } // namespace
 
-LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family) : m_behaviour(behaviour), m_family(family)
+LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
+    : m_behaviour(behaviour), m_family(family)
 {
     const int domain = family == Family::IPv4 ? AF_INET : AF_INET6;
     m_listener = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -64,16 +64,23 @@ QByteArray groupName()
 
 } // namespace
 
-PrivateCupsd::PrivateCupsd(const std::vector<Queue> &queues) : m_dir(QDir::tempPath() + "/veltrane-cupsd-XXXXXX")
+PrivateCupsd::PrivateCupsd(const std::vector<Queue> &queues)
+    : m_dir(QDir::tempPath() + "/veltrane-cupsd-XXXXXX")
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for the print system");
     start(queues);
 }
 
-PrivateCupsd::~PrivateCupsd() { stop(); }
+PrivateCupsd::~PrivateCupsd()
+{
+    stop();
+}
 
-QString PrivateCupsd::socketPath() const { return m_dir.filePath("cups.sock"); }
+QString PrivateCupsd::socketPath() const
+{
+    return m_dir.filePath("cups.sock");
+}
 
 QByteArray PrivateCupsd::log() const
 {
@@ -94,31 +101,58 @@ void PrivateCupsd::start(const std::vector<Queue> &queues)
             throw std::runtime_error("cannot make the print system's folders");
 
     writeFile(m_dir.filePath("cupsd.conf"), "LogLevel debug\n"
-                                            "Listen " + QFile::encodeName(socketPath()) + "\n"
-                                            "Browsing No\n"
-                                            "WebInterface No\n"
-                                            "DefaultAuthType None\n"
-                                            "<Location />\n"
-                                            "  Order allow,deny\n"
-                                            "  Allow all\n"
-                                            "</Location>\n");
-    writeFile(m_dir.filePath("cups-files.conf"), "ServerRoot " + dir + "\n"
-                                                 "RequestRoot " + dir + "/spool\n"
-                                                 "TempDir " + dir + "/spool/tmp\n"
-                                                 "CacheDir " + dir + "/cache\n"
-                                                 "StateDir " + dir + "/state\n"
-                                                 "ErrorLog " + dir + "/error_log\n"
-                                                 "AccessLog " + dir + "/access_log\n"
-                                                 "PageLog " + dir + "/page_log\n"
-                                                 "Printcap " + dir + "/printcap\n"
-                                                 "FileDevice No\n"
-                                                 "SystemGroup " + groupName() + "\n");
+                                            "Listen " +
+                                                QFile::encodeName(socketPath()) +
+                                                "\n"
+                                                "Browsing No\n"
+                                                "WebInterface No\n"
+                                                "DefaultAuthType None\n"
+                                                "<Location />\n"
+                                                "  Order allow,deny\n"
+                                                "  Allow all\n"
+                                                "</Location>\n");
+    writeFile(m_dir.filePath("cups-files.conf"), "ServerRoot " + dir +
+                                                     "\n"
+                                                     "RequestRoot " +
+                                                     dir +
+                                                     "/spool\n"
+                                                     "TempDir " +
+                                                     dir +
+                                                     "/spool/tmp\n"
+                                                     "CacheDir " +
+                                                     dir +
+                                                     "/cache\n"
+                                                     "StateDir " +
+                                                     dir +
+                                                     "/state\n"
+                                                     "ErrorLog " +
+                                                     dir +
+                                                     "/error_log\n"
+                                                     "AccessLog " +
+                                                     dir +
+                                                     "/access_log\n"
+                                                     "PageLog " +
+                                                     dir +
+                                                     "/page_log\n"
+                                                     "Printcap " +
+                                                     dir +
+                                                     "/printcap\n"
+                                                     "FileDevice No\n"
+                                                     "SystemGroup " +
+                                                     groupName() + "\n");
     QByteArray printers;
     for (const Queue &queue : queues) {
-        printers += "<Printer " + queue.name.toUtf8() + ">\n"
-                    "DeviceURI " + queue.deviceUri.toUtf8() + "\n"
-                    "State " + (queue.stopped ? "Stopped" : "Idle") + "\n"
-                    "Accepting " + (queue.accepting ? "Yes" : "No") + "\n"
+        printers += "<Printer " + queue.name.toUtf8() +
+                    ">\n"
+                    "DeviceURI " +
+                    queue.deviceUri.toUtf8() +
+                    "\n"
+                    "State " +
+                    (queue.stopped ? "Stopped" : "Idle") +
+                    "\n"
+                    "Accepting " +
+                    (queue.accepting ? "Yes" : "No") +
+                    "\n"
                     "Shared No\n";
         if (!queue.stateMessage.isEmpty())
             printers += "StateMessage " + queue.stateMessage.toUtf8() + "\n";

@@ -19,10 +19,10 @@ public:
     // A raw queue (no driver): the print system hands the job's bytes to the device unchanged.
     struct Queue {
         QString name;
-        QString deviceUri;      // "socket://127.0.0.1:PORT" of a LoopbackPrinter
-        bool stopped = false;   // holds its jobs
-        bool accepting = true;  // takes new jobs
-        QString stateMessage;   // what the queue says about its state
+        QString deviceUri;     // "socket://127.0.0.1:PORT" of a LoopbackPrinter
+        bool stopped = false;  // holds its jobs
+        bool accepting = true; // takes new jobs
+        QString stateMessage;  // what the queue says about its state
     };
 
     explicit PrivateCupsd(const std::vector<Queue> &queues);
