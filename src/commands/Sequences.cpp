@@ -4,6 +4,7 @@
 #include "link/CommPort.h"
 #include "link/FileChannel.h"
 #include "link/PortSession.h"
+#include "storage/Messages.h"
 
 std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
 {
@@ -52,20 +53,15 @@ bool applyChanges(const OutputRequest &output, const ApplyStrings &strings, Sequ
     }
     }
     if (noRestart && result)
-        user.message(34);
+        user.message(msg::TakesEffectAtRestart);
     return result;
 }
 
 ApplyOutcome runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels)
 {
-    return runApply(user, [&](const OutputRequest &output) { return applyChanges(output, strings, user, channels); });
-}
-
-ApplyOutcome runApply(SequenceUser &user, const ApplyChangesStep &changes)
-{
     const OutputRequest output = user.chooseOutput(true);
-    if (!changes(output)) {
-        user.message(22);
+    if (!applyChanges(output, strings, user, channels)) {
+        user.message(msg::SendFailed);
         user.showCommunicationProblem();
         return ApplyOutcome::Failed;
     }
@@ -120,7 +116,7 @@ void sendAll(const QList<QByteArray> &writes, SequenceUser &user, const OutputRe
         ok = session->SendString(bytes) && ok;
     ok = session->ClosePort() && ok;
     if (!ok)
-        user.message(22);
+        user.message(msg::SendFailed);
 }
 
 } // namespace

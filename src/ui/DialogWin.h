@@ -1,6 +1,8 @@
 #pragma once
 // TfrmDialogWin: the one window through which every message reaches the user, named by number.
 
+#include "storage/Messages.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -49,9 +51,6 @@ struct DialogLayout {
 class TfrmDialogWin : public QDialog {
     Q_OBJECT
 public:
-    // What ShowDialog returns: the left button (OK or Yes), or anything else (right button, close).
-    enum Result { LeftResult = 1, RightResult = 2 };
-
     explicit TfrmDialogWin(QWidget *parent = nullptr);
 
     QPushButton *LeftButton;
@@ -64,7 +63,8 @@ public:
     QString YesCaption = QStringLiteral("Yes");
     QString NoCaption = QStringLiteral("No");
 
-    // Lays the window out for the message, shows it modally, and returns LeftResult or RightResult.
+    // Lays the window out for the message, shows it modally, and returns msg::LeftButton (OK or Yes)
+    // or msg::RightButton (the right button, the close box).
     int ShowDialog(int MessageNumber);
 
 protected:

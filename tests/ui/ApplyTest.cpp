@@ -1,6 +1,7 @@
 // Apply, the prints and Calibrate through the real windows, to a pseudo-terminal, a file standing
 // in for a parallel port, and an output file; the current-state file read back from disk.
 
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
@@ -61,8 +62,8 @@ protected:
     {
         return [port, restart](QDialog &d) {
             auto &w = static_cast<TfrmWarning &>(d);
-            w.cboPort->setCurrentIndex(w.cboPort->findText(QLatin1String(port)));
-            w.cbxReboot->setChecked(restart);
+            cbo(&w, "cboPort")->setCurrentIndex(cbo(&w, "cboPort")->findText(QLatin1String(port)));
+            cbx(&w, "cbxReboot")->setChecked(restart);
             w.btnOk->click();
         };
     }
@@ -163,7 +164,7 @@ TEST_F(Apply, APrinterThatStopsReadingFailsTheApplyAndSavesNothing)
 
 TEST_F(Apply, AFailedSpoolCheckStopsTheApplyBeforeThePortWindow)
 {
-    m->edtRibbonOut->setText("50"); // above ribbon low
+    edt(m, "edtRibbonOut")->setText("50"); // above ribbon low
     ModalScript script;
     script.then(ModalScript::pressRight());
     m->btnApply->click();
@@ -184,7 +185,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         QPushButton *button;
         const char *named;
     } cases[] = {
-        {"a value that does not convert", [&] { m->edtHeatSetting->setText("abc"); },
+        {"a value that does not convert", [&] { edt(m, "edtHeatSetting")->setText("abc"); },
          [](ModalScript &s) { s.then(choose("COM1", true)); }, m->btnApply, "abc"},
         {"an output file in a missing folder", [] {},
          [&](ModalScript &s) {
@@ -199,7 +200,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m->edtHeatSetting->setText("100");
+        edt(m, "edtHeatSetting")->setText("100");
         c.prepare();
         m->setSettingsChanged(true);
         ModalScript script;
@@ -239,7 +240,7 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         program.dir.write("lpt1", {});
-        m->cboBaud->setCurrentIndex(m->cboBaud->findText(QLatin1String(c.baud)));
+        cbo(m, "cboBaud")->setCurrentIndex(cbo(m, "cboBaud")->findText(QLatin1String(c.baud)));
         a->AdvancedChanged = true;
         ModalScript script;
         script.then(ModalScript::pressLeft()).then(choose(c.port, true));

@@ -75,3 +75,15 @@ private:
     QString m_before = deviceRoot();
     QTemporaryDir m_dir;
 };
+
+// The tree every test that reaches the device layer starts from, so that no test sees the serial
+// and parallel devices of the machine it runs on: empty, but for the pseudo-terminals tests open
+// and /dev/null.
+class NoMachineDevices : public FakeDeviceTree {
+public:
+    NoMachineDevices()
+    {
+        link(QStringLiteral("/dev/pts"), QStringLiteral("/dev/pts"));
+        link(QStringLiteral("/dev/null"), QStringLiteral("/dev/null"));
+    }
+};
