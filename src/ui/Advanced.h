@@ -10,8 +10,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class TfrmMain;
-class TSpinEdit;
-class TSpinFloatEdit;
 
 class TfrmAdvanced : public QDialog {
     Q_OBJECT
@@ -31,11 +29,6 @@ public:
     // Messages by number, through the main window.
     int MessDialog(int MessageNumber);
 
-    // The number fields' checks are the main window's, with its one EnteredText.
-    void EnterSpinEdit(TSpinEdit *field);
-    void ExitSpinEdit(TSpinEdit *field);
-    void EnterSpinFEdit(TSpinFloatEdit *field);
-    void ExitSpinFEdit(TSpinFloatEdit *field);
     // The resistance field measures against the nominal resistance of the head selected when it was
     // entered; a nominal value that cannot be read keeps the previous entry's.
     void edtResistanceEnter();

@@ -24,19 +24,8 @@ void TfrmAdvanced::connectEvents()
 {
     using S = Setting;
     const SettingControls &settings = m_controls;
-    for (const SettingRow &row : settingRows()) {
-        if (row.window != SettingWindow::Advanced || row.id == S::Resistance)
-            continue;
-        if (row.kind == ControlKind::IntegerSpin) {
-            TSpinEdit *field = settings.intSpin(row.id);
-            onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinEdit(field); });
-            onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinEdit(field); });
-        } else if (row.kind == ControlKind::DecimalSpin) {
-            TSpinFloatEdit *field = settings.spin(row.id);
-            onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinFEdit(field); });
-            onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinFEdit(field); });
-        }
-    }
+    // The number fields' checks are the main window's, with its one EnteredText.
+    m_main->connectEntryChecks(settings, SettingWindow::Advanced, this);
     // The resistance field measures against the selected head, not against its own limits.
     TSpinEdit *resistance = settings.intSpin(S::Resistance);
     onAction(resistance, &TSpinFloatEdit::OnEnter, this, [this] { edtResistanceEnter(); });
@@ -68,23 +57,6 @@ void TfrmAdvanced::connectEvents()
 int TfrmAdvanced::MessDialog(int MessageNumber)
 {
     return m_main->MessDialog(MessageNumber);
-}
-
-void TfrmAdvanced::EnterSpinEdit(TSpinEdit *field)
-{
-    m_main->EnterSpinEdit(field);
-}
-void TfrmAdvanced::ExitSpinEdit(TSpinEdit *field)
-{
-    m_main->ExitSpinEdit(field);
-}
-void TfrmAdvanced::EnterSpinFEdit(TSpinFloatEdit *field)
-{
-    m_main->EnterSpinFEdit(field);
-}
-void TfrmAdvanced::ExitSpinFEdit(TSpinFloatEdit *field)
-{
-    m_main->ExitSpinFEdit(field);
 }
 
 void TfrmAdvanced::edtResistanceEnter()

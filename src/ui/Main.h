@@ -2,6 +2,7 @@
 // TfrmMain: the main window, holder of the main settings and of the program-wide state.
 
 #include "storage/PrinterTypes.h"
+#include "storage/SettingsModel.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -94,6 +95,9 @@ public:
     void ExitSpinEdit(TSpinEdit *field);
     void EnterSpinFEdit(TSpinFloatEdit *field);
     void ExitSpinFEdit(TSpinFloatEdit *field);
+    // Connects the entry checks above to the number fields of one window, but for the resistance
+    // field, which checks against the print head instead.
+    void connectEntryChecks(const SettingControls &controls, SettingWindow window, QObject *context);
 
     // Program-wide state, reached through the operations that use it.
     const std::array<TDefault, 21> &PrinterTypeTable() const;

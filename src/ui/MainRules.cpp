@@ -33,22 +33,26 @@ template <typename Check> void runFieldCheck(TSpinFloatEdit *field, QString &ent
 
 } // namespace
 
-void TfrmMain::connectRuleEvents()
+void TfrmMain::connectEntryChecks(const SettingControls &controls, SettingWindow window, QObject *context)
 {
-    const SettingControls &settings = m_state->controls;
     for (const SettingRow &row : settingRows()) {
-        if (row.window != SettingWindow::Main)
+        if (row.window != window || row.id == Setting::Resistance)
             continue;
         if (row.kind == ControlKind::IntegerSpin) {
-            TSpinEdit *field = settings.intSpin(row.id);
-            onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinEdit(field); });
-            onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinEdit(field); });
+            TSpinEdit *field = controls.intSpin(row.id);
+            onAction(field, &TSpinFloatEdit::OnEnter, context, [this, field] { EnterSpinEdit(field); });
+            onAction(field, &TSpinFloatEdit::OnExit, context, [this, field] { ExitSpinEdit(field); });
         } else if (row.kind == ControlKind::DecimalSpin) {
-            TSpinFloatEdit *field = settings.spin(row.id);
-            onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinFEdit(field); });
-            onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinFEdit(field); });
+            TSpinFloatEdit *field = controls.spin(row.id);
+            onAction(field, &TSpinFloatEdit::OnEnter, context, [this, field] { EnterSpinFEdit(field); });
+            onAction(field, &TSpinFloatEdit::OnExit, context, [this, field] { ExitSpinFEdit(field); });
         }
     }
+}
+
+void TfrmMain::connectRuleEvents()
+{
+    connectEntryChecks(m_state->controls, SettingWindow::Main, this);
     // The application tells of a focus change once the control left has had its exit check and its
     // clamp, and the one entered its entry: the group's exit comes after both.
     connect(qApp, &QApplication::focusChanged, this, &TfrmMain::focusMoved);
