@@ -253,14 +253,6 @@ const SettingRow &settingRow(Setting setting) { return Rows[int(setting)]; }
 
 QString controlName(Setting setting) { return QLatin1String(settingRow(setting).control); }
 
-std::optional<Setting> settingNamed(QStringView name)
-{
-    for (const SettingRow &row : Rows)
-        if (name == QLatin1String(row.control))
-            return row.id;
-    return std::nullopt;
-}
-
 const std::array<Setting, 17> AdvancedReadingOrder = {
     S::Measurement,    S::Resistance,     S::SensorOffset,        S::MotorCurrent,  S::RibbonMax,
     S::RewindMax,      S::TransferFitted, S::RewinderFitted,      S::AutoAdvanceDistance,

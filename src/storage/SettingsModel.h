@@ -7,9 +7,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <array>
-#include <optional>
 #include <span>
 
 // Keys 1 to 43 of the settings section in their writing order, then the controls that hold no
@@ -89,7 +87,6 @@ struct SettingRow {
     bool hidden = false;
 
     bool stored() const { return key != nullptr; }
-    int keyNumber() const { return stored() ? int(id) + 1 : 0; }
     StoredKind storedKind() const;
 };
 
@@ -100,8 +97,6 @@ std::span<const SettingRow> storedSettings();
 const SettingRow &settingRow(Setting setting);
 
 QString controlName(Setting setting);
-// The setting whose control has this name (letter case counts), if any.
-std::optional<Setting> settingNamed(QStringView controlName);
 
 // The advanced group is read in its own order, so the largest roll sizes are in place before the
 // two fitted boxes, whose tick re-applies the spool rules from them.

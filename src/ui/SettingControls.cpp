@@ -85,6 +85,9 @@ bool isSpin(ControlKind kind) { return kind == ControlKind::IntegerSpin || kind 
 QWidget *SettingControls::create(Setting setting, QWidget *parent, const QRect &geometry, const QString &caption)
 {
     const SettingRow &row = settingRow(setting);
+    // The window places each control in the group box the model gives it.
+    if (row.groupBox && parent->objectName() != QLatin1String(row.groupBox))
+        qFatal("The settings control %s belongs in %s", row.control, row.groupBox);
     QWidget *control = make(row, parent, caption);
     control->setObjectName(QLatin1String(row.control));
     control->setGeometry(geometry);
