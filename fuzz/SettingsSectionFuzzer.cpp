@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const ControlState &a = first[row.id];
             const ControlState &b = again[row.id];
             if (row.storedKind() == StoredKind::Flag ? a.checked != b.checked : asRead(a.text) != b.text)
-                fail("a value did not read back as written", QLatin1String(row.control) + QStringLiteral(": ") + a.text);
+                fail("a value did not read back as written",
+                     QLatin1String(row.control) + QStringLiteral(": ") + a.text);
         }
     }
     return 0;

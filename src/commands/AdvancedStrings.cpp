@@ -99,7 +99,10 @@ AdvancedSettingsSnapshot advancedSnapshot(const ControlValues &c)
     return s;
 }
 
-QByteArray advancedString(const ControlValues &controls) { return buildAdvancedString(advancedSnapshot(controls)); }
+QByteArray advancedString(const ControlValues &controls)
+{
+    return buildAdvancedString(advancedSnapshot(controls));
+}
 
 QByteArray printHeadString(const ControlValues &controls, const ProfileFile &profile)
 {

@@ -62,9 +62,8 @@ const std::vector<DisplayRule> &mainWindowDisplayRules()
 const std::vector<DisplayRule> &advancedWindowDisplayRules()
 {
     static const std::vector<DisplayRule> rules = windowRules(
-        SettingWindow::Advanced,
-        {"gpbPrintHeadType", "gpbAdvancedPrintDefaults", "gpbPrinterOptionsFitted", "gpbSpoolSize", "gpbCache",
-         "gpbPrinterOffsets", "gpbCompatibility"});
+        SettingWindow::Advanced, {"gpbPrintHeadType", "gpbAdvancedPrintDefaults", "gpbPrinterOptionsFitted",
+                                  "gpbSpoolSize", "gpbCache", "gpbPrinterOffsets", "gpbCompatibility"});
     return rules;
 }
 

@@ -6,7 +6,8 @@
 
 namespace rules {
 
-ControlValues settingsValues(const ProfileFile &settings, const QString &printerType, const ProfileFile &profile)
+ControlValues settingsValues(const ProfileFile &settings, const QString &printerType,
+                             const ProfileFile &profile)
 {
     ControlValues values;
     const QStringList heads = readHeadList(profile);
@@ -25,7 +26,8 @@ ControlValues settingsValues(const ProfileFile &settings, const QString &printer
     for (const SettingRow &row : settingRows()) {
         const QHash<QString, bool> &states =
             row.window == SettingWindow::Main ? display.mainWindow : display.advancedWindow;
-        values.setEnabled(row.id, row.displayRule ? states.value(QLatin1String(row.control), true) : !row.hidden);
+        values.setEnabled(row.id,
+                          row.displayRule ? states.value(QLatin1String(row.control), true) : !row.hidden);
     }
     values.set(Setting::MaxSpeed, {readMaxSpeed(profile, printerType), -1, false, false});
     return values;

@@ -15,6 +15,7 @@ namespace rules {
 // values as the section reader gives them (the communication lists select among their fixed
 // entries and the head list among the profile's heads, as the windows' lists do; the port keeps
 // its text), the enabled states the display rules give, and the profile's highest speed.
-ControlValues settingsValues(const ProfileFile &settings, const QString &printerType, const ProfileFile &profile);
+ControlValues settingsValues(const ProfileFile &settings, const QString &printerType,
+                             const ProfileFile &profile);
 
 } // namespace rules
