@@ -17,7 +17,7 @@ constexpr Key key(const char *name, const char *readDefault) { return {name, nam
 constexpr Key key(const char *name, const char *readKey, const char *readDefault) { return {name, readKey, readDefault}; }
 constexpr Key NotStored{nullptr, nullptr, nullptr};
 
-// A display rule named after its field, with the field's caption label and unit label.
+// The "DISPLAY" key that enables a control, with the caption and unit labels it takes along.
 struct Rule {
     const char *key;
     const char *caption = nullptr;
@@ -122,6 +122,9 @@ constexpr const char *PortEntries[] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "
 constexpr RadioGroup Sensor = RadioGroup::LabelSensor;
 constexpr RadioGroup Measure = RadioGroup::LabelMeasurement;
 
+// One row per settings control, in the order of Setting: identifier, name, window, group box, key
+// (as written, as read, read default), then by kind the radio code, the limits, step and design
+// value, or the entries, and last the display rule.
 constexpr SettingRow Rows[] = {
     // Main window.
     list(S::Baud, "cboBaud", Main, "gpbCommuniction", key("Baud", "9600"), BaudEntries, true),
