@@ -126,10 +126,13 @@ MainSettingsSnapshot mainSnapshot(const ControlValues &c)
     return s;
 }
 
-QByteArray mainString(const ControlValues &controls) { return buildMainString(mainSnapshot(controls)); }
+QByteArray mainString(const ControlValues &controls)
+{
+    return buildMainString(mainSnapshot(controls));
+}
 
 bool userBaudIsDefault(const ControlValues &c)
 {
-    return c.text(Setting::Baud) == QLatin1String("9600") && c.index(Setting::Parity) == 0
-        && c.index(Setting::DataBits) == 1 && c.index(Setting::StopBits) == 0;
+    return c.text(Setting::Baud) == QLatin1String("9600") && c.index(Setting::Parity) == 0 &&
+           c.index(Setting::DataBits) == 1 && c.index(Setting::StopBits) == 0;
 }

@@ -53,9 +53,8 @@ std::vector<DisplayRule> windowRules(SettingWindow window, std::initializer_list
 const std::vector<DisplayRule> &mainWindowDisplayRules()
 {
     static const std::vector<DisplayRule> rules = windowRules(
-        SettingWindow::Main,
-        {"gpbSettingsFile", "gpbRibbon", "gpbLabelSensor", "gpbMainPrintDefaults", "gpbLabelMeasurement",
-         "btnCalibrate", "gpbPrintOptions", "btnPrintTest"});
+        SettingWindow::Main, {"gpbSettingsFile", "gpbRibbon", "gpbLabelSensor", "gpbMainPrintDefaults",
+                              "gpbLabelMeasurement", "btnCalibrate", "gpbPrintOptions", "btnPrintTest"});
     return rules;
 }
 

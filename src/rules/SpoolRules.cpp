@@ -58,9 +58,8 @@ bool RibbonAndRewindCheck(SpoolCheck &spool, const MessDialogFn &messDialog)
     if (spool.transferFitted && !checkPair(spool.ribbonLow, spool.ribbonLowMax, msg::RibbonLowAboveMaximum,
                                            spool.ribbonOut, 3.5, msg::RibbonOutAboveLow, spool, messDialog))
         result = false;
-    if (spool.rewinderFitted &&
-        !checkPair(spool.rewindFull, spool.rewindFullMax, msg::RewindFullAboveMaximum, spool.rewindHigh,
-                   10, msg::RewindHighAboveFull, spool, messDialog))
+    if (spool.rewinderFitted && !checkPair(spool.rewindFull, spool.rewindFullMax, msg::RewindFullAboveMaximum,
+                                           spool.rewindHigh, 10, msg::RewindHighAboveFull, spool, messDialog))
         result = false;
     return result;
 }

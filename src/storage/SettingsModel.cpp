@@ -13,8 +13,14 @@ struct Key {
     const char *readKey;
     const char *readDefault;
 };
-constexpr Key key(const char *name, const char *readDefault) { return {name, name, readDefault}; }
-constexpr Key key(const char *name, const char *readKey, const char *readDefault) { return {name, readKey, readDefault}; }
+constexpr Key key(const char *name, const char *readDefault)
+{
+    return {name, name, readDefault};
+}
+constexpr Key key(const char *name, const char *readKey, const char *readDefault)
+{
+    return {name, readKey, readDefault};
+}
 constexpr Key NotStored{nullptr, nullptr, nullptr};
 
 // The "DISPLAY" key that enables a control, with the caption and unit labels it takes along.
@@ -30,7 +36,8 @@ struct Limits {
     double minimum, maximum, step;
 };
 
-constexpr SettingRow base(S id, const char *control, SettingWindow window, const char *box, K kind, Key k, Rule rule)
+constexpr SettingRow base(S id, const char *control, SettingWindow window, const char *box, K kind, Key k,
+                          Rule rule)
 {
     SettingRow row{};
     row.id = id;
@@ -49,7 +56,8 @@ constexpr SettingRow base(S id, const char *control, SettingWindow window, const
 }
 
 constexpr SettingRow list(S id, const char *control, SettingWindow window, const char *box, Key k,
-                          std::span<const char *const> entries, bool fixed, Rule rule = NoRule, bool open = false)
+                          std::span<const char *const> entries, bool fixed, Rule rule = NoRule,
+                          bool open = false)
 {
     SettingRow row = base(id, control, window, box, open ? K::OpenList : K::ClosedList, k, rule);
     row.entries = entries;
@@ -69,20 +77,20 @@ constexpr SettingRow spin(S id, const char *control, SettingWindow window, const
 }
 
 // A decimal spin shows "0" when it is made, whatever its minimum.
-constexpr SettingRow decimal(S id, const char *control, SettingWindow window, const char *box, Key k, Limits limits,
-                             Rule rule)
+constexpr SettingRow decimal(S id, const char *control, SettingWindow window, const char *box, Key k,
+                             Limits limits, Rule rule)
 {
     return spin(id, control, window, box, K::DecimalSpin, k, limits, "0", rule);
 }
 
-constexpr SettingRow integer(S id, const char *control, SettingWindow window, const char *box, Key k, Limits limits,
-                             const char *design, Rule rule)
+constexpr SettingRow integer(S id, const char *control, SettingWindow window, const char *box, Key k,
+                             Limits limits, const char *design, Rule rule)
 {
     return spin(id, control, window, box, K::IntegerSpin, k, limits, design, rule);
 }
 
-constexpr SettingRow tick(S id, const char *control, SettingWindow window, const char *box, Key k, bool ticked,
-                          Rule rule)
+constexpr SettingRow tick(S id, const char *control, SettingWindow window, const char *box, Key k,
+                          bool ticked, Rule rule)
 {
     SettingRow row = base(id, control, window, box, K::TickBox, k, rule);
     row.design = ticked ? "1" : "0";
@@ -151,35 +159,39 @@ constexpr SettingRow Rows[] = {
     radio(S::UseDipSwitch, "rbnUseDipSwitch", "gpbLabelSensor", Sensor, 0, key("Use dip switch", "1")),
     radio(S::AutoDetect, "rbnAutoDetect", "gpbLabelSensor", Sensor, 1, key("Auto detect", "0")),
     radio(S::GapSensor, "rbnGapSensor", "gpbLabelSensor", Sensor, 6, key("Gap sensor", "Gap Sensor", "0")),
-    radio(S::MarkSensor, "rbnMarkSensor", "gpbLabelSensor", Sensor, 2, key("Mark sensor", "Mark Sensor", "0")),
-    tick(S::AlignLeadingEdge, "cbxAlignLeadingEdge", Main, "gpbLabelSensor", key("Align leading edge", "0"), false,
-         {"cbxAlignLeadingEdge"}),
+    radio(S::MarkSensor, "rbnMarkSensor", "gpbLabelSensor", Sensor, 2,
+          key("Mark sensor", "Mark Sensor", "0")),
+    tick(S::AlignLeadingEdge, "cbxAlignLeadingEdge", Main, "gpbLabelSensor", key("Align leading edge", "0"),
+         false, {"cbxAlignLeadingEdge"}),
     integer(S::HeatSetting, "edtHeatSetting", Main, "gpbMainPrintDefaults",
             key("Heat Setting", "Heat setting", "100"), {50, 200, 5}, "50",
             {"edtHeatSetting", "lblHeatSetting", "lblPercent"}),
-    integer(S::PrintSpeed, "edtPrintSpeed", Main, "gpbMainPrintDefaults", key("Print Speed", "Print speed", "70"),
-            {10, 300, 5}, "10", {"edtPrintSpeed", "lblPrintSpeed", "lblmms2"}),
-    tick(S::ThermalTransfer, "cbxThermalTransfer", Main, "gpbPrintOptions", key("Thermal Transfer", "1"), true,
-         {"cbxThermalTransfer"}),
-    tick(S::LabelMode, "cbxLabelMode", Main, "gpbPrintOptions", key("Label mode", "1"), true, {"cbxLabelMode"}),
-    tick(S::LabelPresentSensor, "cbxLabelPresentSensor", Main, "gpbPrintOptions", key("Label Present sensor", "1"),
-         true, {"cbxLabelPresentSensor"}),
-    integer(S::LpsThreshold, "edtLPSthreshold", Main, "gpbPrintOptions", key("LPS threshold", "100"), {0, 100, 1}, "0",
-            {"edtLPSThreshold", "lblLPSthreshold", "lblPercent3"}),
+    integer(S::PrintSpeed, "edtPrintSpeed", Main, "gpbMainPrintDefaults",
+            key("Print Speed", "Print speed", "70"), {10, 300, 5}, "10",
+            {"edtPrintSpeed", "lblPrintSpeed", "lblmms2"}),
+    tick(S::ThermalTransfer, "cbxThermalTransfer", Main, "gpbPrintOptions", key("Thermal Transfer", "1"),
+         true, {"cbxThermalTransfer"}),
+    tick(S::LabelMode, "cbxLabelMode", Main, "gpbPrintOptions", key("Label mode", "1"), true,
+         {"cbxLabelMode"}),
+    tick(S::LabelPresentSensor, "cbxLabelPresentSensor", Main, "gpbPrintOptions",
+         key("Label Present sensor", "1"), true, {"cbxLabelPresentSensor"}),
+    integer(S::LpsThreshold, "edtLPSthreshold", Main, "gpbPrintOptions", key("LPS threshold", "100"),
+            {0, 100, 1}, "0", {"edtLPSThreshold", "lblLPSthreshold", "lblPercent3"}),
     tick(S::CutterFitted, "cbxCutterFitted", Main, "gpbPrintOptions", key("Cutter Fitted", "1"), true,
          {"cbxCutterFitted"}),
 
     // Advanced window.
     list(S::PrintHeadType, "cboPrintHeadType", Advanced, "gpbPrintHeadType",
          key("Print head type", "104mm 8 dots/mm C1S/GC"), HeadEntries, false, {"cboPrintHeadType"}, true),
-    integer(S::Resistance, "edtResistance", Advanced, "gpbPrintHeadType", key("Resistance", "800"), {200, 2000, 1},
-            "800", {"edtResistance", "lblResistance"}),
+    integer(S::Resistance, "edtResistance", Advanced, "gpbPrintHeadType", key("Resistance", "800"),
+            {200, 2000, 1}, "800", {"edtResistance", "lblResistance"}),
     decimal(S::SensorOffset, "edtSensorOffset", Advanced, "gpbPrinterOffsets", key("Sensor offset", "64"),
             {5, 300, 0.125}, {"edtSensorOffset", "lblSensorOffset", "lblmm1"}),
     integer(S::Measurement, "edtMeasurement", Advanced, "gpbAdvancedPrintDefaults", key("Measurement", "70"),
             {10, 300, 5}, "10", {"edtMeasurement", "lblMeasurement", "lblmms3"}),
-    integer(S::MotorCurrent, "edtMotorCurrent", Advanced, "gpbAdvancedPrintDefaults", key("Motor current", "80"),
-            {40, 100, 5}, "40", {"edtMotorCurrent", "lblMotorCurrent", "lblPercent2"}),
+    integer(S::MotorCurrent, "edtMotorCurrent", Advanced, "gpbAdvancedPrintDefaults",
+            key("Motor current", "80"), {40, 100, 5}, "40",
+            {"edtMotorCurrent", "lblMotorCurrent", "lblPercent2"}),
     decimal(S::RibbonMax, "edtRibbonMax", Advanced, "gpbSpoolSize", key("Ribbon max", "100"), {30, 200, 1},
             {"edtRibbonMax", "lblRibbonMax", "lblmm3"}),
     decimal(S::RewindMax, "edtRewindMax", Advanced, "gpbSpoolSize", key("Rewind max", "220"), {40, 220, 1},
@@ -195,16 +207,17 @@ constexpr SettingRow Rows[] = {
             {"edtExtraCache", "lblExtraCache", "lblK1"}),
     decimal(S::TearbarOffset, "edtTearbarOffset", Advanced, "gpbPrinterOffsets", key("Tear bar offset", "18"),
             {0, 30, 0.125}, {"edtTearbarOffset", "lblTearbarOffset", "lblmm10"}),
-    integer(S::DefaultCache, "edtDefaultCache", Advanced, "gpbCache", key("Default cache", "20"), {0, 100, 1}, "0",
-            {"edtDefaultCache", "lblDefaultCache", "lblK2"}),
-    decimal(S::StandardAdvance, "edtStandardAdvance", Advanced, "gpbCompatibility", key("Standard advance", "0"),
-            {0, 30, 0.5}, {"edtStandardAdvance", "lblStandardAdvance", "lblmm11"}),
+    integer(S::DefaultCache, "edtDefaultCache", Advanced, "gpbCache", key("Default cache", "20"), {0, 100, 1},
+            "0", {"edtDefaultCache", "lblDefaultCache", "lblK2"}),
+    decimal(S::StandardAdvance, "edtStandardAdvance", Advanced, "gpbCompatibility",
+            key("Standard advance", "0"), {0, 30, 0.5},
+            {"edtStandardAdvance", "lblStandardAdvance", "lblmm11"}),
     decimal(S::HeadAlignment, "edtHeadAlignment", Advanced, "gpbCompatibility", key("Head alignment", "0"),
             {-3, 3, 0.5}, {"edtHeadAlignment", "lblHeadAlignment", "lblmm13"}),
     decimal(S::CutterOffset, "edtCutterOffset", Advanced, "gpbPrinterOffsets", key("Cutter offset", "20"),
             {0, 40, 0.125}, {"edtCutterOffset", "lblCutterOffset", "lblmm12"}),
-    tick(S::NoPrintOverRun, "cbxNoPrintOverRun", Advanced, "gpbCompatibility", key("No Print Overrun", "1"), true,
-         {"cbxNoPrintOverrun"}),
+    tick(S::NoPrintOverRun, "cbxNoPrintOverRun", Advanced, "gpbCompatibility", key("No Print Overrun", "1"),
+         true, {"cbxNoPrintOverrun"}),
 
     // Output-port window.
     list(S::Port, "cboPort", Warning, nullptr, key("Port", "COM2"), PortEntries, false),
@@ -213,7 +226,8 @@ constexpr SettingRow Rows[] = {
     list(S::PrinterType, "cboPrinterType", Main, "gpbPrinterType", NotStored, {}, false),
     // Only its enabled state counts: the printer type says whether the three options beside it are
     // software DIP switches.
-    hide(tick(S::SoftDip, "cbxSoftDIP", Main, "gpbPrintOptions", NotStored, false, {"cbxSoftDIP", nullptr, nullptr, 0})),
+    hide(tick(S::SoftDip, "cbxSoftDIP", Main, "gpbPrintOptions", NotStored, false,
+              {"cbxSoftDIP", nullptr, nullptr, 0})),
     // The printer type's highest print speed, which its profile replaces.
     hide(hiddenField(S::MaxSpeed, "edtMaxSpeed", Advanced, "150")),
     tick(S::Reboot, "cbxReboot", Warning, nullptr, NotStored, false, NoRule),
@@ -248,19 +262,31 @@ StoredKind SettingRow::storedKind() const
     return StoredKind::Number;
 }
 
-std::span<const SettingRow> settingRows() { return Rows; }
+std::span<const SettingRow> settingRows()
+{
+    return Rows;
+}
 
-std::span<const SettingRow> storedSettings() { return std::span<const SettingRow>(Rows).first(StoredSettingCount); }
+std::span<const SettingRow> storedSettings()
+{
+    return std::span<const SettingRow>(Rows).first(StoredSettingCount);
+}
 
-const SettingRow &settingRow(Setting setting) { return Rows[int(setting)]; }
+const SettingRow &settingRow(Setting setting)
+{
+    return Rows[int(setting)];
+}
 
-QString controlName(Setting setting) { return QLatin1String(settingRow(setting).control); }
+QString controlName(Setting setting)
+{
+    return QLatin1String(settingRow(setting).control);
+}
 
 const std::array<Setting, 17> AdvancedReadingOrder = {
-    S::Measurement,    S::Resistance,     S::SensorOffset,        S::MotorCurrent,  S::RibbonMax,
-    S::RewindMax,      S::TransferFitted, S::RewinderFitted,      S::AutoAdvanceDistance,
-    S::PrintHeadType,  S::ExtraCache,     S::TearbarOffset,       S::DefaultCache,  S::StandardAdvance,
-    S::HeadAlignment,  S::CutterOffset,   S::NoPrintOverRun,
+    S::Measurement,  S::Resistance,     S::SensorOffset,   S::MotorCurrent,        S::RibbonMax,
+    S::RewindMax,    S::TransferFitted, S::RewinderFitted, S::AutoAdvanceDistance, S::PrintHeadType,
+    S::ExtraCache,   S::TearbarOffset,  S::DefaultCache,   S::StandardAdvance,     S::HeadAlignment,
+    S::CutterOffset, S::NoPrintOverRun,
 };
 
 int listSelection(const QStringList &entries, const QString &value)

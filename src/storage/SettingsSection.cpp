@@ -53,7 +53,8 @@ std::vector<SettingReading> readSettingsGroup(const ProfileFile &file, const QSt
     return readings;
 }
 
-void takeReading(ControlValues &values, const SettingReading &reading, const std::optional<QStringList> &listEntries)
+void takeReading(ControlValues &values, const SettingReading &reading,
+                 const std::optional<QStringList> &listEntries)
 {
     const SettingRow &row = settingRow(reading.setting);
     ControlState state = values[reading.setting];

@@ -15,7 +15,8 @@ QByteArray TfrmAdvanced::GetOutputStringAdvanced(bool HeadOnly) const
 {
     const ControlValues values = m_main->Ini().bindings().snapshot(SettingWindow::Advanced);
     // The profile is read afresh: it may have been edited since the program started.
-    return HeadOnly ? printHeadString(values, ProfileFile(m_main->currentProfilePath())) : advancedString(values);
+    return HeadOnly ? printHeadString(values, ProfileFile(m_main->currentProfilePath()))
+                    : advancedString(values);
 }
 
 void TfrmAdvanced::btnApplyClick(QObject *sender)

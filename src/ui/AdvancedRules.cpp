@@ -34,8 +34,8 @@ void TfrmAdvanced::connectEvents()
     // Every edit, by the user or by loading, marks the window changed; the head and its resistance
     // do not count.
     for (const SettingRow &row : settingRows())
-        if (row.window == SettingWindow::Advanced && row.id != S::Resistance
-            && (row.kind == ControlKind::IntegerSpin || row.kind == ControlKind::DecimalSpin))
+        if (row.window == SettingWindow::Advanced && row.id != S::Resistance &&
+            (row.kind == ControlKind::IntegerSpin || row.kind == ControlKind::DecimalSpin))
             connect(settings.field(row.id), &QLineEdit::textChanged, this, &TfrmAdvanced::ChangedValue);
     connect(settings.tickBox(S::NoPrintOverRun), &QCheckBox::toggled, this, &TfrmAdvanced::ChangedValue);
 

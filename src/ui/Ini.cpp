@@ -69,8 +69,10 @@ void TIni::ReadSettings(const QString &path, const QString &section, const QStri
 void TIni::ReadHeadSettings(const QString &path, const QString &section) const
 {
     const ProfileFile file(path);
-    headList()->setEditText(file.readString(section, QStringLiteral("Print head type"), QStringLiteral("None")));
-    m_bindings.write(Setting::Resistance, {file.readString(section, QStringLiteral("Resistance"), QStringLiteral("800"))});
+    headList()->setEditText(
+        file.readString(section, QStringLiteral("Print head type"), QStringLiteral("None")));
+    m_bindings.write(Setting::Resistance,
+                     {file.readString(section, QStringLiteral("Resistance"), QStringLiteral("800"))});
     LoadHeadList();
 }
 
@@ -84,7 +86,9 @@ std::optional<QString> TIni::LoadPortList() const
         list->addItems(load.listing.ports);
         list->setCurrentIndex(load.listing.selected);
     }
-    m_bindings.of(Setting::Reboot).tickBox(Setting::Reboot)->setChecked(restartWantedFor(list->currentText()));
+    m_bindings.of(Setting::Reboot)
+        .tickBox(Setting::Reboot)
+        ->setChecked(restartWantedFor(list->currentText()));
     return load.saveError;
 }
 

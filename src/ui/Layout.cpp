@@ -59,7 +59,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return b;
 }
 
-
 void setFileFilter(QFileDialog *dialog, const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -12,9 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -49,13 +49,17 @@ void TfrmMain::attachWindows(const ProgramWindows &windows)
     m_state->about = windows.about;
     m_state->problem = windows.problem;
     m_state->ini.reset();
-    m_state->bindings = std::make_unique<ControlBindings>(m_state->controls, advanced->controls(), warning->controls());
+    m_state->bindings =
+        std::make_unique<ControlBindings>(m_state->controls, advanced->controls(), warning->controls());
     m_state->ini = std::make_unique<TIni>(*m_state->bindings, *this);
     advanced->attachMain(this);
     warning->UserBaudIsDefault = [this] { return UserBaudIsDefault(); };
 }
 
-const SettingControls &TfrmMain::controls() const { return m_state->controls; }
+const SettingControls &TfrmMain::controls() const
+{
+    return m_state->controls;
+}
 
 TIni &TfrmMain::Ini() const
 {

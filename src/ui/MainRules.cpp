@@ -114,8 +114,9 @@ void TfrmMain::RibbonAndRewindDoubleCheck()
 {
     const ControlBindings &settings = *m_state->bindings;
     const rules::DisplayStates display = Ini().ApplyDisplayRules();
-    const QHash<QString, bool> fields = rules::RibbonAndRewindDoubleCheck(rules::spoolFieldRules(
-        display, settings.read(Setting::TransferFitted).checked, settings.read(Setting::RewinderFitted).checked));
+    const QHash<QString, bool> fields = rules::RibbonAndRewindDoubleCheck(
+        rules::spoolFieldRules(display, settings.read(Setting::TransferFitted).checked,
+                               settings.read(Setting::RewinderFitted).checked));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         gpbRibbon->findChild<QWidget *>(it.key())->setEnabled(it.value());
     m_state->advanced->RibbonRewindLimits();

@@ -71,7 +71,8 @@ void TfrmMain::FormShow()
     }
     const QString statePath = currentStatePath();
     QString source = currentProfilePath();
-    if (QFileInfo::exists(statePath) && HasSettingsSection(ProfileFile(statePath), m_state->CurrentPrinterType))
+    if (QFileInfo::exists(statePath) &&
+        HasSettingsSection(ProfileFile(statePath), m_state->CurrentPrinterType))
         source = statePath;
     readSettingsGroups(source, {"Main", "Advanced", "Warning"});
     Ini().LoadHeadList();

@@ -77,12 +77,19 @@ QWidget *make(const SettingRow &row, QWidget *parent, const QString &caption)
     return nullptr;
 }
 
-bool isList(ControlKind kind) { return kind == ControlKind::ClosedList || kind == ControlKind::OpenList; }
-bool isSpin(ControlKind kind) { return kind == ControlKind::IntegerSpin || kind == ControlKind::DecimalSpin; }
+bool isList(ControlKind kind)
+{
+    return kind == ControlKind::ClosedList || kind == ControlKind::OpenList;
+}
+bool isSpin(ControlKind kind)
+{
+    return kind == ControlKind::IntegerSpin || kind == ControlKind::DecimalSpin;
+}
 
 } // namespace
 
-QWidget *SettingControls::create(Setting setting, QWidget *parent, const QRect &geometry, const QString &caption)
+QWidget *SettingControls::create(Setting setting, QWidget *parent, const QRect &geometry,
+                                 const QString &caption)
 {
     const SettingRow &row = settingRow(setting);
     // The window places each control in the group box the model gives it.

@@ -22,7 +22,8 @@ class SettingControls {
 public:
     // Makes the setting's control in parent at the window's place for it; the caption is that of a
     // tick box or radio button. The window makes its controls in their tab order.
-    QWidget *create(Setting setting, QWidget *parent, const QRect &geometry, const QString &caption = QString());
+    QWidget *create(Setting setting, QWidget *parent, const QRect &geometry,
+                    const QString &caption = QString());
 
     // Whether this window made the setting's control.
     bool holds(Setting setting) const { return m_widgets[std::size_t(setting)] != nullptr; }
@@ -51,7 +52,8 @@ private:
 // that span the windows (settings files, the rules, the builders' pictures) reach them.
 class ControlBindings {
 public:
-    ControlBindings(const SettingControls &main, const SettingControls &advanced, const SettingControls &warning);
+    ControlBindings(const SettingControls &main, const SettingControls &advanced,
+                    const SettingControls &warning);
 
     const SettingControls &of(Setting setting) const;
     ControlState read(Setting setting) const { return of(setting).read(setting); }

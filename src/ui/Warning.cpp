@@ -14,11 +14,11 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 using namespace layout;
 
@@ -61,7 +61,10 @@ bool TfrmWarning::restartOffered() const
     return !restart->isHidden() && ownEnabled(restart);
 }
 
-bool TfrmWarning::portIsCom() const { return isSerialPortName(m_controls.list(Setting::Port)->currentText()); }
+bool TfrmWarning::portIsCom() const
+{
+    return isSerialPortName(m_controls.list(Setting::Port)->currentText());
+}
 
 OutputRequest TfrmWarning::ShowWarning(bool offerRestart)
 {
@@ -123,7 +126,8 @@ void TfrmWarning::btnCancelClick()
 
 void TfrmWarning::cboPortChange()
 {
-    m_controls.tickBox(Setting::Reboot)->setChecked(restartWantedFor(m_controls.list(Setting::Port)->currentText()));
+    m_controls.tickBox(Setting::Reboot)
+        ->setChecked(restartWantedFor(m_controls.list(Setting::Port)->currentText()));
     LoadPortWindowTexts();
 }
 
@@ -155,7 +159,8 @@ void TfrmWarning::createControls()
 
     m_controls.create(Setting::Reboot, this, {16, 128, 200, 17}, QStringLiteral("Restart printer"))
         ->setToolTip(QStringLiteral("Automatically restart printer to load new settings"));
-    m_controls.create(Setting::Port, this, {16, 156, 89, 21})->setToolTip(QStringLiteral("Computer port connected to printer"));
+    m_controls.create(Setting::Port, this, {16, 156, 89, 21})
+        ->setToolTip(QStringLiteral("Computer port connected to printer"));
     lblPort = label(this, "lblPort", QStringLiteral("Port connected to printer"), 114, 160);
     btnOk = button(this, "btnOk", QStringLiteral("&OK"), 16, 196, 75, 25);
     btnOk->setDefault(true);

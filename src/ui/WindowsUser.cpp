@@ -10,7 +10,10 @@ WindowsUser::WindowsUser(TfrmMain &main) : m_main(main) {}
 
 int WindowsUser::message(int number) { return m_main.MessDialog(number); }
 
-OutputRequest WindowsUser::chooseOutput(bool offerRestart) { return m_main.warningWindow()->ShowWarning(offerRestart); }
+OutputRequest WindowsUser::chooseOutput(bool offerRestart)
+{
+    return m_main.warningWindow()->ShowWarning(offerRestart);
+}
 
 void WindowsUser::showCommunicationProblem() { ::showCommunicationProblem(*m_main.problemWindow()); }
 

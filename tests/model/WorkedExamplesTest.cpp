@@ -60,7 +60,8 @@ TEST_P(WorkedExamples, ReadDefaultsGiveTheFirstMainStringTheGeneralStringAndTheH
 
 TEST_P(WorkedExamples, ASettingsFileAndAProfileWithSoftDipGiveTheSecondMainString)
 {
-    const ControlValues read = values(kSecondSettings, "[Printer]\nName=Beta\n[DISPLAY]\ncbxSoftDIP=1\n", "Beta");
+    const ControlValues read =
+        values(kSecondSettings, "[Printer]\nName=Beta\n[DISPLAY]\ncbxSoftDIP=1\n", "Beta");
     EXPECT_EQ(mainString(read), kSecondMain);
     EXPECT_FALSE(userBaudIsDefault(read));
 }
@@ -74,7 +75,7 @@ struct ProfileCase {
     const char *name;
     const char *profile;
     const char *settings;
-    const char *item;    // expected in the string
+    const char *item; // expected in the string
     bool headString = false;
 };
 
@@ -87,7 +88,8 @@ const ProfileCase kProfiles[] = {
     {"the type's highest speed", "[Alpha]\nMax Speed=152\n", "", "\x1B#30v"},
     {"a small highest speed", "[Alpha]\nMax Speed=4\n", "", "\x1B#0v"},
     {"the stored head among the type's heads",
-     "[NUMBER]\nHEAD=3\n[HEAD NAME]\nHead1=A\nHead2=B\nHead3=B\n[HEAD WIDTH]\nHead3=0640\n[HEAD TYPE]\nHead3=4\n",
+     "[NUMBER]\nHEAD=3\n[HEAD NAME]\nHead1=A\nHead2=B\nHead3=B\n[HEAD WIDTH]\nHead3=0640\n[HEAD "
+     "TYPE]\nHead3=4\n",
      "[Alpha]\nPrint head type=B\nResistance=812.5\n", "%%XCCS00\x1B#640W\x1B#4h\x1B#812r\x1B#w", true},
     {"a stored head the type lacks selects its first", "[NUMBER]\nHEAD=2\n[HEAD WIDTH]\nHead1=576\n",
      "[Alpha]\nPrint head type=Gone\n", "\x1B#576W\x1B#1h", true},
@@ -104,7 +106,8 @@ TEST_P(ProfileDecides, WhatTheBuildersReadBesideTheSection)
     dir.write("type.VLT", QByteArray("[Printer]\nName=Alpha\n") + c.profile);
     const ProfileFile profile(dir.path("type.VLT"));
     const ControlValues read = rules::settingsValues(ProfileFile(dir.path("settings.CFG")), "Alpha", profile);
-    const QByteArray built = c.headString ? printHeadString(read, profile) : mainString(read) + advancedString(read);
+    const QByteArray built =
+        c.headString ? printHeadString(read, profile) : mainString(read) + advancedString(read);
     EXPECT_TRUE(built.contains(c.item)) << built.toStdString();
 }
 
@@ -117,8 +120,8 @@ TEST(SettingsValues, ReadAsTheWindowsRead)
     TempProgramDir dir;
     dir.write("settings.CFG", "[Alpha]\nMeasure at every error=1\nMeasure at power on=1\nUse dip switch=0\n"
                               "Baud=300\nParity=Odd\nCutter Fitted=yes\nPort=LPT1\n");
-    const ControlValues read =
-        rules::settingsValues(ProfileFile(dir.path("settings.CFG")), "Alpha", ProfileFile(dir.path("none.VLT")));
+    const ControlValues read = rules::settingsValues(ProfileFile(dir.path("settings.CFG")), "Alpha",
+                                                     ProfileFile(dir.path("none.VLT")));
     EXPECT_EQ(read.selectedCode(RadioGroup::LabelMeasurement), 41);
     EXPECT_EQ(read.selectedCode(RadioGroup::LabelSensor), std::nullopt);
     EXPECT_EQ(read.text(Setting::Baud), "1200");

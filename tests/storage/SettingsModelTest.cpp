@@ -1,6 +1,6 @@
+#include "storage/SettingsModel.h"
 #include "CaseName.h"
 #include "QStringPrinter.h"
-#include "storage/SettingsModel.h"
 #include "storage/SettingsSection.h"
 
 #include <QSet>
@@ -51,7 +51,8 @@ TEST(SettingsModel, StoredSettingsAreTheFortyThreeKeysInWritingOrder)
         EXPECT_EQ(row.stored(), int(row.id) < StoredSettingCount);
         if (row.stored()) {
             // The reader asks for some keys in another letter case, never for another key.
-            EXPECT_EQ(QString::fromLatin1(row.readKey).compare(QLatin1String(row.key), Qt::CaseInsensitive), 0);
+            EXPECT_EQ(QString::fromLatin1(row.readKey).compare(QLatin1String(row.key), Qt::CaseInsensitive),
+                      0);
             ASSERT_NE(row.readDefault, nullptr);
         }
     }
@@ -68,7 +69,8 @@ TEST(SettingsModel, TheAdvancedGroupIsReadOnceEachInItsOwnOrder)
     EXPECT_EQ(qsizetype(AdvancedReadingOrder.size()), advanced.size());
     // The largest rolls come before the fitted boxes, whose tick re-applies the spool rules from them.
     const auto at = [](Setting s) {
-        return std::find(AdvancedReadingOrder.begin(), AdvancedReadingOrder.end(), s) - AdvancedReadingOrder.begin();
+        return std::find(AdvancedReadingOrder.begin(), AdvancedReadingOrder.end(), s) -
+               AdvancedReadingOrder.begin();
     };
     EXPECT_LT(at(Setting::RibbonMax), at(Setting::TransferFitted));
     EXPECT_LT(at(Setting::RewindMax), at(Setting::RewinderFitted));

@@ -1,10 +1,9 @@
-#include "Controls.h"
 #include "ui/Help.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "TempProgramDir.h"
-#include "ui/Warning.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -12,6 +11,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -133,7 +133,8 @@ TEST(DisplayRules, ADisabledRibbonGroupLeavesItsFieldsOwnStatesAndTakesNoInput)
     StartedProgram started("[DISPLAY]\ngpbRibbon=0\n", true);
     ProgramFixture &program = started.program;
     TfrmMain *m = program.main;
-    TSpinFloatEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtRibbonOut"), edt(m, "edtRewindHigh"), edt(m, "edtRewindFull")};
+    TSpinFloatEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtRibbonOut"), edt(m, "edtRewindHigh"),
+                                edt(m, "edtRewindFull")};
 
     EXPECT_FALSE(ownEnabled(m->gpbRibbon));
     for (TSpinFloatEdit *field : fields) {
@@ -175,9 +176,11 @@ TEST(DisplayRules, TheSpoolFieldsNeedTheirOwnRuleTheLargestRollsRuleAndTheUnitFi
         StartedProgram started(QByteArray("[Alpha]\nThermal transfer fitted=") +
                                (c.transferFitted ? "1" : "0") + "\n[DISPLAY]\n" + c.display);
         TfrmMain *m = started.m;
-        for (QWidget *w : std::initializer_list<QWidget *>{edt(m, "edtRibbonLow"), m->lblRibbonLow, m->lblmm1})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{edt(m, "edtRibbonLow"), m->lblRibbonLow, m->lblmm1})
             EXPECT_EQ(ownEnabled(w), c.ribbonLow) << c.name << " " << w->objectName().toStdString();
-        for (QWidget *w : std::initializer_list<QWidget *>{edt(m, "edtRibbonOut"), m->lblRibbonOut, m->lblmm2})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{edt(m, "edtRibbonOut"), m->lblRibbonOut, m->lblmm2})
             EXPECT_EQ(ownEnabled(w), c.ribbonOut) << c.name << " " << w->objectName().toStdString();
         EXPECT_TRUE(ownEnabled(edt(m, "edtRewindFull"))) << c.name << ": the rewind pair is not affected";
     }

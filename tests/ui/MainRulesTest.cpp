@@ -1,5 +1,5 @@
-#include "Controls.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"

@@ -1,8 +1,8 @@
 // The windows' look: the font and style their pixel layout was made for, and captions that fit it.
 // A wider font or a style that puts group captions above the frame fails here.
 
-#include "Controls.h"
 #include "ui/ProgramLook.h"
+#include "Controls.h"
 #include "ProgramFixture.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"

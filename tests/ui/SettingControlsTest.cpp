@@ -98,8 +98,8 @@ struct Built {
 
 void PrintTo(const Built &b, std::ostream *os)
 {
-    *os << b.main.toPercentEncoding().constData() << " | " << b.general.toPercentEncoding().constData() << " | "
-        << b.head.toPercentEncoding().constData();
+    *os << b.main.toPercentEncoding().constData() << " | " << b.general.toPercentEncoding().constData()
+        << " | " << b.head.toPercentEncoding().constData();
 }
 
 Built builtByTheWindows(ProgramFixture &program)
@@ -139,7 +139,8 @@ TEST(SettingsWithoutWindows, BuildWhatTheWindowsBuildForEveryShippedProfile)
         program.createWindows();
         program.showMain();
         const QString type = program.main->CurrentPrinterType();
-        EXPECT_EQ(builtByTheWindows(program), builtFromTheFiles(program.dir.path(name), type, program.dir.path(name)));
+        EXPECT_EQ(builtByTheWindows(program),
+                  builtFromTheFiles(program.dir.path(name), type, program.dir.path(name)));
     }
 }
 
@@ -149,12 +150,13 @@ TEST(SettingsWithoutWindows, BuildWhatTheWindowsBuildAfterOpeningASettingsFile)
     program.writeProfile("B.VLT", "Beta",
                          "[DISPLAY]\ncbxSoftDIP=1\n[NUMBER]\nHEAD=2\n[HEAD NAME]\nHead1=A\nHead2=B\n"
                          "[HEAD WIDTH]\nHead2=640\n[Beta]\nMax Speed=200\n");
-    program.dir.write("s.CFG", "[Beta]\nBaud=19200\nParity=Even\nData bits=7\nStop bits=2\nRibbon low=30\n"
-                               "Ribbon out=20.1875\nRewind high=150.125\nRewind full=160\nMeasure at every error=0\n"
-                               "Dont realign=1\nUse dip switch=0\nGap sensor=1\nAlign leading edge=1\n"
-                               "Heat Setting=120\nPrint Speed=100\nThermal Transfer=0\nLabel mode=1\n"
-                               "Label Present sensor=0\nLPS threshold=50\nCutter Fitted=0\nPrint head type=B\n"
-                               "Resistance=900\nMotor current=60\n[Current]\nPrinter Type=Beta\n");
+    program.dir.write("s.CFG",
+                      "[Beta]\nBaud=19200\nParity=Even\nData bits=7\nStop bits=2\nRibbon low=30\n"
+                      "Ribbon out=20.1875\nRewind high=150.125\nRewind full=160\nMeasure at every error=0\n"
+                      "Dont realign=1\nUse dip switch=0\nGap sensor=1\nAlign leading edge=1\n"
+                      "Heat Setting=120\nPrint Speed=100\nThermal Transfer=0\nLabel mode=1\n"
+                      "Label Present sensor=0\nLPS threshold=50\nCutter Fitted=0\nPrint head type=B\n"
+                      "Resistance=900\nMotor current=60\n[Current]\nPrinter Type=Beta\n");
     program.createWindows();
     program.showMain();
     {

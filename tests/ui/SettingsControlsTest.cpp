@@ -1,16 +1,16 @@
-#include "Controls.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "ui/Guard.h"
-#include "ui/WidgetHelpers.h"
-#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "ui/Advanced.h"
+#include "ui/Guard.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

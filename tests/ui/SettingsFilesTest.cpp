@@ -2,7 +2,6 @@
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
@@ -11,6 +10,7 @@
 #include "ui/Ini.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,8 +221,8 @@ TEST_F(SettingsFiles, ValuesReadLikeTheyWereWritten)
                 actual = "measure none";
                 if (rbn(m, "rbnDontRealign")->isChecked())
                     actual = "measure dont";
-                for (QRadioButton *r : {rbn(m, "rbnMeasureEveryError"), rbn(m, "rbnMeasurePowerOn"), rbn(m, "rbnRealignEveryError"),
-                                        rbn(m, "rbnMeasureErrorOnly")})
+                for (QRadioButton *r : {rbn(m, "rbnMeasureEveryError"), rbn(m, "rbnMeasurePowerOn"),
+                                        rbn(m, "rbnRealignEveryError"), rbn(m, "rbnMeasureErrorOnly")})
                     if (r->isChecked())
                         actual = "measure " + r->objectName();
             }

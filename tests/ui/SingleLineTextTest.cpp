@@ -23,7 +23,8 @@ TEST(SingleLineText, FieldsRefuseLineBreaksTypedOrPastedAndTheFileStaysWhole)
     program.createWindows();
     program.showMain();
     TfrmMain *m = program.main;
-    QLineEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtHeatSetting"), cbo(program.advanced, "cboPrintHeadType")->lineEdit()};
+    QLineEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtHeatSetting"),
+                           cbo(program.advanced, "cboPrintHeadType")->lineEdit()};
 
     for (QLineEdit *field : fields) {
         SCOPED_TRACE(field->objectName().isEmpty() ? "head list" : field->objectName().toStdString());

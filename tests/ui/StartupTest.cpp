@@ -4,12 +4,12 @@
 #include "StartedProgram.h"
 #include "UserInput.h"
 #include "Widgets.h"
-#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/Layout.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -253,7 +253,8 @@ TEST(Startup, AnOversizedCurrentStateFileIsReportedOnceAndLeftAlone)
     }
     EXPECT_TRUE(box.contains(program.dir.path("VLTCurr.ini"))) << box.toStdString();
     EXPECT_TRUE(box.contains("too large")) << box.toStdString();
-    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "4800") << "the profile's settings, not the file's";
+    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "4800")
+        << "the profile's settings, not the file's";
 
     // Opening such a file as a settings file loads nothing.
     program.dir.write("big.CFG", huge);

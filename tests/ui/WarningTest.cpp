@@ -1,9 +1,9 @@
-#include "Controls.h"
+#include "ui/Warning.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
@@ -157,7 +157,8 @@ TEST_F(OutputPortWindow, OkCancelAndCloseSetTheChoice)
     chosen = w->ShowWarning(true);
     EXPECT_EQ(w->OutputChoice(), "C") << "the close box keeps what the showing set";
     EXPECT_EQ(chosen.choice, OutputRequest::Choice::Cancel);
-    EXPECT_EQ(script.shown(), QStringList({"frmWarning", "frmWarning", "frmWarning", "frmWarning", "frmWarning"}));
+    EXPECT_EQ(script.shown(),
+              QStringList({"frmWarning", "frmWarning", "frmWarning", "frmWarning", "frmWarning"}));
 }
 
 TEST_F(OutputPortWindow, FileChoiceAsksForAFileUntilChosenOrCancelled)
