@@ -3,7 +3,7 @@
 // save); and a file at the size limit, to show that no file the program reads is slow.
 
 #include "storage/ProfileFile.h"
-#include "storage/SettingsKeys.h"
+#include "storage/SettingsModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ QByteArray currentStateFile()
                     "[Port Devices]\r\nCOM1=/dev/ttyUSB0\r\nLPT1=/dev/usb/lp0\r\n");
     for (const char *type : kPrinterTypes) {
         text += QByteArray("\r\n[") + type + "]\r\n";
-        for (const SettingKey &key : SettingKeys)
+        for (const SettingRow &key : storedSettings())
             text += QByteArray(key.key) + '=' + key.readDefault + "\r\n";
     }
     return text;
@@ -51,7 +51,7 @@ void BM_ReadSettingsSection(benchmark::State &state)
     const QString section = QString::fromLatin1(kReadType);
     for (auto _ : state) {
         const ProfileFile file(path);
-        for (const SettingKey &key : SettingKeys)
+        for (const SettingRow &key : storedSettings())
             benchmark::DoNotOptimize(file.readString(section, QString::fromLatin1(key.readKey),
                                                      QString::fromLatin1(key.readDefault)));
     }
@@ -69,7 +69,7 @@ void BM_WriteSettingsSection(benchmark::State &state)
         // Every other round writes other values, so the file's bytes change as in a real apply.
         const QString mark = QString::number(round++ % 2);
         ProfileFile file(path);
-        for (const SettingKey &key : SettingKeys)
+        for (const SettingRow &key : storedSettings())
             file.writeString(section, QString::fromLatin1(key.key),
                              QString::fromLatin1(key.readDefault) + mark);
         file.save();
@@ -88,7 +88,7 @@ void BM_ReadFileAtTheSizeLimit(benchmark::State &state)
         return;
     for (auto _ : state) {
         const ProfileFile file(path);
-        for (const SettingKey &key : SettingKeys)
+        for (const SettingRow &key : storedSettings())
             benchmark::DoNotOptimize(file.readString(QStringLiteral("Last"), QString::fromLatin1(key.readKey),
                                                      QString::fromLatin1(key.readDefault)));
     }

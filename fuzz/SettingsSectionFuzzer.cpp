@@ -33,7 +33,7 @@ ControlValues readAll(const ProfileFile &file, const QString &section)
         if (readings.size() != expected)
             fail("a group did not give one value per key");
         for (const SettingReading &r : readings)
-            values.set(QLatin1String(r.key->control), r.value);
+            values.set(r.setting, r.value);
     }
     return values;
 }
@@ -78,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a value read from a file could not be written", QString::fromLocal8Bit(error.what()));
         }
         const ControlValues again = readAll(ProfileFile(saved.path()), target);
-        for (const SettingKey &key : SettingKeys) {
-            const QString control = QLatin1String(key.control);
-            const ControlState &a = first[control];
-            const ControlState &b = again[control];
-            if (key.kind == SettingKind::Flag ? a.checked != b.checked : asRead(a.text) != b.text)
-                fail("a value did not read back as written", control + QStringLiteral(": ") + a.text);
+        for (const SettingRow &row : storedSettings()) {
+            const ControlState &a = first[row.id];
+            const ControlState &b = again[row.id];
+            if (row.storedKind() == StoredKind::Flag ? a.checked != b.checked : asRead(a.text) != b.text)
+                fail("a value did not read back as written",
+                     QLatin1String(row.control) + QStringLiteral(": ") + a.text);
         }
     }
     return 0;

@@ -51,9 +51,8 @@ QByteArray buildAdvancedString(const AdvancedSettingsSnapshot &s)
     return out;
 }
 
-PrintHeadData readPrintHeadData(const QString &profilePath, int headNumber)
+PrintHeadData readPrintHeadData(const ProfileFile &profile, int headNumber)
 {
-    const ProfileFile profile(profilePath);
     const QString key = QStringLiteral("Head") + QString::number(headNumber);
     const PrintHeadData defaults;
     PrintHeadData head;
@@ -77,24 +76,36 @@ QByteArray buildPrintHeadString(const PrintHeadData &head, const QString &resist
 
 AdvancedSettingsSnapshot advancedSnapshot(const ControlValues &c)
 {
+    using S = Setting;
     AdvancedSettingsSnapshot s;
-    s.rewindMax = c.text(QStringLiteral("edtRewindMax"));
-    s.rewindMaxEnabled = c.enabled(QStringLiteral("edtRewindMax"));
-    s.rewinderFitted = c.checked(QStringLiteral("cbxRewinderFitted"));
-    s.ribbonMax = c.text(QStringLiteral("edtRibbonMax"));
-    s.ribbonMaxEnabled = c.enabled(QStringLiteral("edtRibbonMax"));
-    s.transferFitted = c.checked(QStringLiteral("cbxTransferFitted"));
-    s.measurement = c.text(QStringLiteral("edtMeasurement"));
-    s.noPrintOverRun = c.checked(QStringLiteral("cbxNoPrintOverRun"));
-    s.headAlignment = c.text(QStringLiteral("edtHeadAlignment"));
-    s.autoAdvanceDistance = c.text(QStringLiteral("edtAutoAdvanceDistance"));
-    s.standardAdvance = c.text(QStringLiteral("edtStandardAdvance"));
-    s.defaultCache = c.text(QStringLiteral("edtDefaultCache"));
-    s.extraCache = c.text(QStringLiteral("edtExtraCache"));
-    s.sensorOffset = c.text(QStringLiteral("edtSensorOffset"));
-    s.cutterOffset = c.text(QStringLiteral("edtCutterOffset"));
-    s.motorCurrent = c.text(QStringLiteral("edtMotorCurrent"));
-    s.tearbarOffset = c.text(QStringLiteral("edtTearbarOffset"));
-    s.maxSpeed = c.text(QStringLiteral("edtMaxSpeed"));
+    s.rewindMax = c.text(S::RewindMax);
+    s.rewindMaxEnabled = c.enabled(S::RewindMax);
+    s.rewinderFitted = c.checked(S::RewinderFitted);
+    s.ribbonMax = c.text(S::RibbonMax);
+    s.ribbonMaxEnabled = c.enabled(S::RibbonMax);
+    s.transferFitted = c.checked(S::TransferFitted);
+    s.measurement = c.text(S::Measurement);
+    s.noPrintOverRun = c.checked(S::NoPrintOverRun);
+    s.headAlignment = c.text(S::HeadAlignment);
+    s.autoAdvanceDistance = c.text(S::AutoAdvanceDistance);
+    s.standardAdvance = c.text(S::StandardAdvance);
+    s.defaultCache = c.text(S::DefaultCache);
+    s.extraCache = c.text(S::ExtraCache);
+    s.sensorOffset = c.text(S::SensorOffset);
+    s.cutterOffset = c.text(S::CutterOffset);
+    s.motorCurrent = c.text(S::MotorCurrent);
+    s.tearbarOffset = c.text(S::TearbarOffset);
+    s.maxSpeed = c.text(S::MaxSpeed);
     return s;
+}
+
+QByteArray advancedString(const ControlValues &controls)
+{
+    return buildAdvancedString(advancedSnapshot(controls));
+}
+
+QByteArray printHeadString(const ControlValues &controls, const ProfileFile &profile)
+{
+    return buildPrintHeadString(readPrintHeadData(profile, controls.index(Setting::PrintHeadType) + 1),
+                                controls.text(Setting::Resistance));
 }

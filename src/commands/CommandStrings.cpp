@@ -101,33 +101,38 @@ QByteArray buildMainString(const MainSettingsSnapshot &s)
 
 MainSettingsSnapshot mainSnapshot(const ControlValues &c)
 {
+    using S = Setting;
     MainSettingsSnapshot s;
-    s.sensorCode = c.selectedCode({"rbnUseDipSwitch", "rbnAutoDetect", "rbnMarkSensor", "rbnGapSensor"});
-    s.baud = c.text(QStringLiteral("cboBaud"));
-    s.parityIndex = c.index(QStringLiteral("cboParity"));
-    s.dataBitsIndex = c.index(QStringLiteral("cboDataBits"));
-    s.stopBitsIndex = c.index(QStringLiteral("cboStopBits"));
-    s.softDipEnabled = c.enabled(QStringLiteral("cbxSoftDIP"));
-    s.thermalTransfer = c.checked(QStringLiteral("cbxThermalTransfer"));
-    s.labelMode = c.checked(QStringLiteral("cbxLabelMode"));
-    s.labelPresentSensor = c.checked(QStringLiteral("cbxLabelPresentSensor"));
-    s.cutterEnabled = c.enabled(QStringLiteral("cbxCutterFitted"));
-    s.cutterTicked = c.checked(QStringLiteral("cbxCutterFitted"));
-    s.rewindHigh = c.text(QStringLiteral("edtRewindHigh"));
-    s.rewindFull = c.text(QStringLiteral("edtRewindFull"));
-    s.heatSetting = c.text(QStringLiteral("edtHeatSetting"));
-    s.ribbonLow = c.text(QStringLiteral("edtRibbonLow"));
-    s.ribbonOut = c.text(QStringLiteral("edtRibbonOut"));
-    s.alignLeadingEdge = c.checked(QStringLiteral("cbxAlignLeadingEdge"));
-    s.printSpeed = c.text(QStringLiteral("edtPrintSpeed"));
-    s.measurementCode = c.selectedCode(
-        {"rbnMeasureEveryError", "rbnMeasurePowerOn", "rbnRealignEveryError", "rbnMeasureErrorOnly", "rbnDontRealign"});
-    s.lpsThreshold = c.text(QStringLiteral("edtLPSthreshold"));
+    s.sensorCode = c.selectedCode(RadioGroup::LabelSensor);
+    s.baud = c.text(S::Baud);
+    s.parityIndex = c.index(S::Parity);
+    s.dataBitsIndex = c.index(S::DataBits);
+    s.stopBitsIndex = c.index(S::StopBits);
+    s.softDipEnabled = c.enabled(S::SoftDip);
+    s.thermalTransfer = c.checked(S::ThermalTransfer);
+    s.labelMode = c.checked(S::LabelMode);
+    s.labelPresentSensor = c.checked(S::LabelPresentSensor);
+    s.cutterEnabled = c.enabled(S::CutterFitted);
+    s.cutterTicked = c.checked(S::CutterFitted);
+    s.rewindHigh = c.text(S::RewindHigh);
+    s.rewindFull = c.text(S::RewindFull);
+    s.heatSetting = c.text(S::HeatSetting);
+    s.ribbonLow = c.text(S::RibbonLow);
+    s.ribbonOut = c.text(S::RibbonOut);
+    s.alignLeadingEdge = c.checked(S::AlignLeadingEdge);
+    s.printSpeed = c.text(S::PrintSpeed);
+    s.measurementCode = c.selectedCode(RadioGroup::LabelMeasurement);
+    s.lpsThreshold = c.text(S::LpsThreshold);
     return s;
+}
+
+QByteArray mainString(const ControlValues &controls)
+{
+    return buildMainString(mainSnapshot(controls));
 }
 
 bool userBaudIsDefault(const ControlValues &c)
 {
-    return c.text(QStringLiteral("cboBaud")) == QLatin1String("9600") && c.index(QStringLiteral("cboParity")) == 0
-        && c.index(QStringLiteral("cboDataBits")) == 1 && c.index(QStringLiteral("cboStopBits")) == 0;
+    return c.text(Setting::Baud) == QLatin1String("9600") && c.index(Setting::Parity) == 0 &&
+           c.index(Setting::DataBits) == 1 && c.index(Setting::StopBits) == 0;
 }

@@ -29,7 +29,7 @@ QByteArray commandItem(const QByteArray &value, char letter);
 // What the main command string reads of the main window, taken at the moment of the build.
 struct MainSettingsSnapshot {
     std::optional<int> sensorCode;      // selected button of the label-sensor group
-    QString baud;                       // selected text of cboBaud
+    QString baud;                       // the baud list's selected text
     int parityIndex = -1;
     int dataBitsIndex = -1;
     int stopBitsIndex = -1;
@@ -49,6 +49,9 @@ QByteArray buildMainString(const MainSettingsSnapshot &settings);
 // What the main string reads, taken from a picture of the main window's controls.
 MainSettingsSnapshot mainSnapshot(const ControlValues &controls);
 
-// Whether the printer's own serial framing (cboBaud, cboParity, cboDataBits, cboStopBits) is the one
-// the link always uses: 9600, "No", "8", "1". False when a list has nothing selected.
+// The main string of the controls' values, the windows' own or a settings section's.
+QByteArray mainString(const ControlValues &controls);
+
+// Whether the printer's own serial framing (the baud, parity, data bits and stop bits lists) is the
+// one the link always uses: 9600, "No", "8", "1". False when a list has nothing selected.
 bool userBaudIsDefault(const ControlValues &controls);

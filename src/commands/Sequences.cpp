@@ -5,6 +5,7 @@
 #include "link/PortChannels.h"
 #include "link/PortSession.h"
 #include "storage/Errors.h"
+#include "storage/Messages.h"
 
 std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
 {
@@ -69,21 +70,16 @@ PortResult applyChanges(const OutputRequest &output, const ApplyStrings &strings
     }
     result.also(session->ClosePort());
     if (noRestart && result)
-        user.message(34);
+        user.message(msg::TakesEffectAtRestart);
     return result;
 }
 
 ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels)
 {
-    return runApply(user, [&](const OutputRequest &output) { return applyChanges(output, strings, user, channels); });
-}
-
-ApplyResult runApply(SequenceUser &user, const ApplyChangesStep &changes)
-{
     const OutputRequest output = user.chooseOutput(true);
-    const PortResult result = changes(output);
+    const PortResult result = applyChanges(output, strings, user, channels);
     if (!result) {
-        user.message(22);
+        user.message(msg::SendFailed);
         user.showCommunicationProblem(result.failure());
         return {ApplyOutcome::Failed, result};
     }
@@ -138,7 +134,7 @@ PortResult sendAll(const QList<QByteArray> &writes, SequenceUser &user, const Ou
         result.also(session->SendString(bytes));
     result.also(session->ClosePort());
     if (!result)
-        user.message(22);
+        user.message(msg::SendFailed);
     return result;
 }
 

@@ -23,7 +23,7 @@ struct OutputRequest {
 class SequenceUser {
 public:
     virtual ~SequenceUser() = default;
-    // A message by number; 1 for its left button.
+    // A message by number (storage/Messages.h); msg::LeftButton for its left button.
     virtual int message(int number) = 0;
     // Shows the output-port window, with the restart offered or not, and returns its choice.
     virtual OutputRequest chooseOutput(bool offerRestart) = 0;
@@ -65,11 +65,9 @@ struct ApplyResult {
     PortResult port; // what failed, for Failed
 };
 
-// An apply after its own checks: the output-port window, the changes (applyChanges for the chosen
-// output, or a window's own ApplyChanges over it), then the save on success, or message 22 and the
-// communication-problem window with the failure when sending to the port failed.
-using ApplyChangesStep = std::function<PortResult(const OutputRequest &)>;
-ApplyResult runApply(SequenceUser &user, const ApplyChangesStep &changes);
+// An apply after its own checks: the output-port window, applyChanges for the chosen output, then
+// the save on success, or message 22 and the communication-problem window with the failure when
+// sending to the port failed.
 ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels = defaultChannel);
 
 // The restart command, and the framing restore that may precede it.

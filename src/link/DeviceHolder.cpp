@@ -211,7 +211,8 @@ pid_t processHolding(const struct stat &node, const QByteArray &nativePath)
     if (!S_ISCHR(node.st_mode))
         return 0;
     const bool accessList = hasAccessList(nativePath);
-    Descriptor procFolder(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray procPath = QFile::encodeName(systemPath(QStringLiteral("/proc")));
+    Descriptor procFolder(::open(procPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (procFolder.get() < 0)
         return 0;
     Descriptor listing(::fcntl(procFolder.get(), F_DUPFD_CLOEXEC, 0));
@@ -245,7 +246,7 @@ std::optional<DeviceHolder> deviceHolder(const QString &path)
     const pid_t pid = processHolding(node, native);
     if (pid == 0)
         return std::nullopt;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    QFile comm(systemPath(QStringLiteral("/proc/%1/comm").arg(pid)));
     QString name;
     if (comm.open(QIODevice::ReadOnly))
         name = QString::fromLocal8Bit(comm.readAll().trimmed());

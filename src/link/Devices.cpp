@@ -108,7 +108,7 @@ QString systemPath(const QString &path)
     const QString root = deviceRoot();
     if (root.isEmpty())
         return path;
-    for (const char *tree : {"/dev", "/sys"}) {
+    for (const char *tree : {"/dev", "/sys", "/proc"}) {
         const QLatin1String top(tree);
         if (path == top || (path.startsWith(top) && path.at(top.size()) == QLatin1Char('/')))
             return QDir::cleanPath(root + path);

@@ -10,8 +10,8 @@
 
 inline constexpr int InvalidDevice = -1;
 
-// Where a path of the system's device or kernel tree ("/dev", "/sys") is found now: under the
-// device root (deviceRoot, storage/ProgramDir.h) when one is set, else unchanged. The program keeps
+// Where a path of the system's device, kernel or process tree ("/dev", "/sys", "/proc") is found
+// now: under the device root (deviceRoot, storage/ProgramDir.h) when one is set, else unchanged. The program keeps
 // naming devices by their system paths ("/dev/ttyS0"); only the file system is asked at this place.
 QString systemPath(const QString &path);
 

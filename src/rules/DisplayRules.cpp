@@ -2,22 +2,13 @@
 
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
+#include "storage/SettingsModel.h"
 
 namespace rules {
 
 namespace {
 
 const QString DisplaySection = QStringLiteral("DISPLAY");
-
-DisplayRule rule(const char *key, std::initializer_list<const char *> controls, int defaultValue = 1)
-{
-    DisplayRule r;
-    r.key = QString::fromLatin1(key);
-    for (const char *c : controls)
-        r.controls << QString::fromLatin1(c);
-    r.defaultValue = defaultValue;
-    return r;
-}
 
 QHash<QString, bool> applyRules(const ProfileFile &profile, const std::vector<DisplayRule> &rules)
 {
@@ -31,73 +22,47 @@ QHash<QString, bool> applyRules(const ProfileFile &profile, const std::vector<Di
     return states;
 }
 
+// The rule of a settings control: its own, with its caption and unit labels.
+DisplayRule settingRule(const SettingRow &row)
+{
+    DisplayRule r;
+    r.key = QLatin1String(row.displayRule);
+    r.controls << QLatin1String(row.control);
+    for (const char *label : {row.captionLabel, row.unitLabel})
+        if (label)
+            r.controls << QLatin1String(label);
+    r.defaultValue = row.displayDefault;
+    return r;
+}
+
+// The settings controls' rules from the model, then the rules of the window's group boxes and
+// buttons, each named after the one control it governs.
+std::vector<DisplayRule> windowRules(SettingWindow window, std::initializer_list<const char *> others)
+{
+    std::vector<DisplayRule> rules;
+    for (const SettingRow &row : settingRows())
+        if (row.window == window && row.displayRule)
+            rules.push_back(settingRule(row));
+    for (const char *control : others)
+        rules.push_back({QLatin1String(control), {QLatin1String(control)}, 1});
+    return rules;
+}
+
 } // namespace
 
 const std::vector<DisplayRule> &mainWindowDisplayRules()
 {
-    static const std::vector<DisplayRule> rules = {
-        rule("gpbSettingsFile", {"gpbSettingsFile"}),
-        rule("gpbRibbon", {"gpbRibbon"}),
-        rule("edtRibbonLow", {"edtRibbonLow", "lblRibbonLow", "lblmm1"}),
-        rule("edtRibbonOut", {"edtRibbonOut", "lblRibbonOut", "lblmm2"}),
-        rule("edtRewindHigh", {"edtRewindHigh", "lblRewindHigh", "lblmm4"}),
-        rule("edtRewindFull", {"edtRewindFull", "lblRewindFull", "lblmm5"}),
-        rule("gpbLabelSensor", {"gpbLabelSensor"}),
-        rule("rbnGapSensor", {"rbnGapSensor"}),
-        rule("rbnUseDipSwitch", {"rbnUseDipSwitch"}),
-        rule("rbnMarkSensor", {"rbnMarkSensor"}),
-        rule("rbnAutoDetect", {"rbnAutoDetect"}),
-        rule("cbxAlignLeadingEdge", {"cbxAlignLeadingEdge"}),
-        rule("gpbMainPrintDefaults", {"gpbMainPrintDefaults"}),
-        rule("edtHeatSetting", {"edtHeatSetting", "lblHeatSetting", "lblPercent"}),
-        rule("edtPrintSpeed", {"edtPrintSpeed", "lblPrintSpeed", "lblmms2"}),
-        rule("gpbLabelMeasurement", {"gpbLabelMeasurement"}),
-        rule("rbnMeasureEveryError", {"rbnMeasureEveryError"}),
-        rule("rbnMeasurePowerOn", {"rbnMeasurePowerOn"}),
-        rule("rbnRealignEveryError", {"rbnRealignEveryError"}),
-        rule("rbnMeasureErrorOnly", {"rbnMeasureErrorOnly"}),
-        rule("rbnDontRealign", {"rbnDontRealign"}),
-        rule("btnCalibrate", {"btnCalibrate"}),
-        rule("cbxSoftDIP", {"cbxSoftDIP"}, 0),
-        rule("cbxThermalTransfer", {"cbxThermalTransfer"}),
-        rule("cbxLabelMode", {"cbxLabelMode"}),
-        rule("cbxLabelPresentSensor", {"cbxLabelPresentSensor"}),
-        rule("gpbPrintOptions", {"gpbPrintOptions"}),
-        rule("cbxCutterFitted", {"cbxCutterFitted"}),
-        rule("edtLPSThreshold", {"edtLPSthreshold", "lblLPSthreshold", "lblPercent3"}),
-        rule("btnPrintTest", {"btnPrintTest"}),
-    };
+    static const std::vector<DisplayRule> rules = windowRules(
+        SettingWindow::Main, {"gpbSettingsFile", "gpbRibbon", "gpbLabelSensor", "gpbMainPrintDefaults",
+                              "gpbLabelMeasurement", "btnCalibrate", "gpbPrintOptions", "btnPrintTest"});
     return rules;
 }
 
 const std::vector<DisplayRule> &advancedWindowDisplayRules()
 {
-    static const std::vector<DisplayRule> rules = {
-        rule("gpbPrintHeadType", {"gpbPrintHeadType"}),
-        rule("cboPrintHeadType", {"cboPrintHeadType"}),
-        rule("edtResistance", {"edtResistance", "lblResistance"}),
-        rule("gpbAdvancedPrintDefaults", {"gpbAdvancedPrintDefaults"}),
-        rule("edtSensorOffset", {"edtSensorOffset", "lblSensorOffset", "lblmm1"}),
-        rule("edtMeasurement", {"edtMeasurement", "lblMeasurement", "lblmms3"}),
-        rule("edtMotorCurrent", {"edtMotorCurrent", "lblMotorCurrent", "lblPercent2"}),
-        rule("edtAutoAdvanceDistance", {"edtAutoAdvanceDistance", "lblAutoAdvanceDistance", "lblmm2"}),
-        rule("gpbPrinterOptionsFitted", {"gpbPrinterOptionsFitted"}),
-        rule("cbxTransferFitted", {"cbxTransferFitted"}),
-        rule("cbxRewinderFitted", {"cbxRewinderFitted"}),
-        rule("gpbSpoolSize", {"gpbSpoolSize"}),
-        rule("edtRibbonMax", {"edtRibbonMax", "lblRibbonMax", "lblmm3"}),
-        rule("edtRewindMax", {"edtRewindMax", "lblRewindMax", "lblmm6"}),
-        rule("gpbCache", {"gpbCache"}),
-        rule("edtExtraCache", {"edtExtraCache", "lblExtraCache", "lblK1"}),
-        rule("edtDefaultCache", {"edtDefaultCache", "lblDefaultCache", "lblK2"}),
-        rule("gpbPrinterOffsets", {"gpbPrinterOffsets"}),
-        rule("edtTearbarOffset", {"edtTearbarOffset", "lblTearbarOffset", "lblmm10"}),
-        rule("edtStandardAdvance", {"edtStandardAdvance", "lblStandardAdvance", "lblmm11"}),
-        rule("edtCutterOffset", {"edtCutterOffset", "lblCutterOffset", "lblmm12"}),
-        rule("edtHeadAlignment", {"edtHeadAlignment", "lblHeadAlignment", "lblmm13"}),
-        rule("cbxNoPrintOverrun", {"cbxNoPrintOverRun"}),
-        rule("gpbCompatibility", {"gpbCompatibility"}),
-    };
+    static const std::vector<DisplayRule> rules = windowRules(
+        SettingWindow::Advanced, {"gpbPrintHeadType", "gpbAdvancedPrintDefaults", "gpbPrinterOptionsFitted",
+                                  "gpbSpoolSize", "gpbCache", "gpbPrinterOffsets", "gpbCompatibility"});
     return rules;
 }
 

@@ -31,11 +31,11 @@ struct DisplayStates {
 };
 
 // Each key read once from "DISPLAY" as a whole number (tryParseInt) with the rule's default.
-// A profile that does not exist reads as empty: every control enabled but cbxSoftDIP.
+// A profile that does not exist reads as empty: every control enabled but the soft DIP box.
 DisplayStates readDisplayRules(const ProfileFile &profile);
 
 // "Max Speed" of the printer type's settings section, default "150", as the text stands (the hidden
-// field edtMaxSpeed takes it unchanged).
+// maximum-speed field takes it unchanged).
 QString readMaxSpeed(const ProfileFile &profile, const QString &printerType);
 
 } // namespace rules

@@ -33,32 +33,32 @@ void ExitSpinEdit(FieldExit &field, std::int32_t minValue, std::int32_t maxValue
     const std::optional<std::int32_t> typed = checkedWholeNumber(field.text);
     std::int32_t v = 0;
     if (!typed) {
-        messDialog(MsgNotANumber);
+        messDialog(msg::NotANumber);
         field.text = field.enteredText;
         v = tryParseInt(field.enteredText).value_or(middleOf(minValue, maxValue));
     } else {
         v = *typed;
     }
     if (v < minValue)
-        v = messDialog(MsgBelowMinimum) == LeftButton ? minValue : parseInt(field.enteredText);
+        v = messDialog(msg::BelowMinimum) == msg::LeftButton ? minValue : parseInt(field.enteredText);
     if (v > maxValue)
-        v = messDialog(MsgAboveMaximum) == LeftButton ? maxValue : parseInt(field.enteredText);
+        v = messDialog(msg::AboveMaximum) == msg::LeftButton ? maxValue : parseInt(field.enteredText);
     field.text = QString::number(v);
 }
 
 void ExitSpinFEdit(FieldExit &field, double minValue, double maxValue, const MessDialogFn &messDialog)
 {
     if (!CheckFloat(field.text)) {
-        messDialog(MsgNotANumber);
+        messDialog(msg::NotANumber);
         if (!CheckFloat(field.enteredText))
             field.enteredText = formatGeneral((minValue + maxValue) / 2);
         field.text = field.enteredText;
     }
     double v = roundHalfEven(parseDecimal(field.text) * 8) / 8;
     if (!(v >= minValue))
-        v = messDialog(MsgBelowMinimum) == LeftButton ? minValue : parseDecimal(field.enteredText);
+        v = messDialog(msg::BelowMinimum) == msg::LeftButton ? minValue : parseDecimal(field.enteredText);
     if (v > maxValue)
-        v = messDialog(MsgAboveMaximum) == LeftButton ? maxValue : parseDecimal(field.enteredText);
+        v = messDialog(msg::AboveMaximum) == msg::LeftButton ? maxValue : parseDecimal(field.enteredText);
     field.text = formatGeneral(v);
 }
 

@@ -18,12 +18,12 @@ inline constexpr int MaxHeadCount = 1000;
 // "Head" followed by headNumber in decimal: the key of one head in the head sections.
 QString headKey(int headNumber);
 
-// The entries of cboPrintHeadType: "NUMBER"/"HEAD" (whole number, default 1, capped at
+// The entries of the print-head list: "NUMBER"/"HEAD" (whole number, default 1, capped at
 // MaxHeadCount) names, each "HEAD NAME"/"Head<n>" with default " " (one blank); a key present with
 // an empty value gives an empty entry. A count of 0 or below gives no entries.
 QStringList readHeadList(const ProfileFile &profile);
 
-// The text a pick of head headNumber puts into edtResistance: "HEAD RESISTANCE"/"Head<n>", default
+// The text a pick of head headNumber puts into the resistance field: "HEAD RESISTANCE"/"Head<n>", default
 // "800", through NormaliseDecimal, whether or not it is a whole number.
 QString headResistanceText(const ProfileFile &profile, int headNumber);
 

@@ -30,15 +30,17 @@ QString edtResistanceExit(const QString &text, const NominalResistance &nominal,
     const ResistanceWindow window = resistanceWindow(nominal.ohms);
     QString result = text;
     if (!checkedWholeNumber(result)) {
-        messDialog(MsgNotANumber);
+        messDialog(msg::NotANumber);
         result = nominal.text;
     }
     // What stands in the field now reads as 32767 when it is no whole number (an empty nominal text).
     const std::int32_t r = tryParseInt(result).value_or(32767);
     if (r < window.lower)
-        result = messDialog(MsgBelowMinimum) == LeftButton ? QString::number(window.lower) : nominal.text;
+        result =
+            messDialog(msg::BelowMinimum) == msg::LeftButton ? QString::number(window.lower) : nominal.text;
     if (r > window.upper)
-        result = messDialog(MsgAboveMaximum) == LeftButton ? QString::number(window.upper) : nominal.text;
+        result =
+            messDialog(msg::AboveMaximum) == msg::LeftButton ? QString::number(window.upper) : nominal.text;
     return result;
 }
 

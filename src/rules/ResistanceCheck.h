@@ -10,7 +10,7 @@ class ProfileFile;
 
 namespace rules {
 
-// NominalResistance and NominalResistanceText: recorded when edtResistance is entered; 0 and the
+// NominalResistance and NominalResistanceText: recorded when the resistance field is entered; 0 and the
 // empty text before any entry succeeded.
 struct NominalResistance {
     std::int32_t ohms = 0;

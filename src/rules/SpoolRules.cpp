@@ -2,6 +2,7 @@
 
 #include "rules/DisplayRules.h"
 #include "storage/Numbers.h"
+#include "storage/SettingsModel.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ bool checkPair(QString &larger, double maximum, int maximumMessage, QString &sma
     bool passed = true;
     if (parseDecimal(larger) > maximum) {
         passed = false;
-        if (messDialog(maximumMessage) == LeftButton) {
+        if (messDialog(maximumMessage) == msg::LeftButton) {
             larger = formatGeneral(maximum);
             spool.settingsChanged = true;
         }
@@ -27,7 +28,7 @@ bool checkPair(QString &larger, double maximum, int maximumMessage, QString &sma
     const double large = parseDecimal(larger);
     if (small > large) {
         passed = false;
-        if (messDialog(pairMessage) == LeftButton) {
+        if (messDialog(pairMessage) == msg::LeftButton) {
             smaller = formatGeneral(large - gap);
             spool.settingsChanged = true;
         }
@@ -35,14 +36,18 @@ bool checkPair(QString &larger, double maximum, int maximumMessage, QString &sma
     return passed;
 }
 
-// The field, its caption and its unit label, as the display rule named after the field lists them.
-const QStringList &controlsOf(const char *field)
+// The field, its caption and its unit label, as its display rule governs them.
+void setFieldStates(QHash<QString, bool> &states, Setting field, bool enabled)
 {
-    for (const DisplayRule &r : mainWindowDisplayRules())
-        if (r.key == QLatin1String(field))
-            return r.controls;
-    static const QStringList none;
-    return none;
+    const SettingRow &row = settingRow(field);
+    for (const char *control : {row.control, row.captionLabel, row.unitLabel})
+        if (control)
+            states.insert(QLatin1String(control), enabled);
+}
+
+bool ruled(const QHash<QString, bool> &states, Setting field)
+{
+    return states.value(controlName(field), true);
 }
 
 } // namespace
@@ -50,45 +55,36 @@ const QStringList &controlsOf(const char *field)
 bool RibbonAndRewindCheck(SpoolCheck &spool, const MessDialogFn &messDialog)
 {
     bool result = true;
-    if (spool.transferFitted && !checkPair(spool.edtRibbonLow, spool.ribbonLowMax, MsgRibbonLowAboveMaximum,
-                                           spool.edtRibbonOut, 3.5, MsgRibbonOutAboveLow, spool, messDialog))
+    if (spool.transferFitted && !checkPair(spool.ribbonLow, spool.ribbonLowMax, msg::RibbonLowAboveMaximum,
+                                           spool.ribbonOut, 3.5, msg::RibbonOutAboveLow, spool, messDialog))
         result = false;
-    if (spool.rewinderFitted &&
-        !checkPair(spool.edtRewindFull, spool.rewindFullMax, MsgRewindFullAboveMaximum, spool.edtRewindHigh,
-                   10, MsgRewindHighAboveFull, spool, messDialog))
+    if (spool.rewinderFitted && !checkPair(spool.rewindFull, spool.rewindFullMax, msg::RewindFullAboveMaximum,
+                                           spool.rewindHigh, 10, msg::RewindHighAboveFull, spool, messDialog))
         result = false;
     return result;
 }
 
 QHash<QString, bool> RibbonAndRewindDoubleCheck(const SpoolFieldRules &rules)
 {
-    const bool ribbon = rules.edtRibbonMax && rules.transferFitted;
-    const bool rewind = rules.edtRewindMax && rules.rewinderFitted;
-    const struct {
-        const char *field;
-        bool enabled;
-    } fields[] = {
-        {"edtRibbonLow", ribbon && rules.edtRibbonLow},
-        {"edtRibbonOut", ribbon && rules.edtRibbonOut},
-        {"edtRewindHigh", rewind && rules.edtRewindHigh},
-        {"edtRewindFull", rewind && rules.edtRewindFull},
-    };
+    const bool ribbon = rules.ribbonMax && rules.transferFitted;
+    const bool rewind = rules.rewindMax && rules.rewinderFitted;
     QHash<QString, bool> states;
-    for (const auto &f : fields)
-        for (const QString &control : controlsOf(f.field))
-            states.insert(control, f.enabled);
+    setFieldStates(states, Setting::RibbonLow, ribbon && rules.ribbonLow);
+    setFieldStates(states, Setting::RibbonOut, ribbon && rules.ribbonOut);
+    setFieldStates(states, Setting::RewindHigh, rewind && rules.rewindHigh);
+    setFieldStates(states, Setting::RewindFull, rewind && rules.rewindFull);
     return states;
 }
 
 SpoolFieldRules spoolFieldRules(const DisplayStates &states, bool transferFitted, bool rewinderFitted)
 {
     SpoolFieldRules rules;
-    rules.edtRibbonLow = states.mainWindow.value(QStringLiteral("edtRibbonLow"), true);
-    rules.edtRibbonOut = states.mainWindow.value(QStringLiteral("edtRibbonOut"), true);
-    rules.edtRewindHigh = states.mainWindow.value(QStringLiteral("edtRewindHigh"), true);
-    rules.edtRewindFull = states.mainWindow.value(QStringLiteral("edtRewindFull"), true);
-    rules.edtRibbonMax = states.advancedWindow.value(QStringLiteral("edtRibbonMax"), true);
-    rules.edtRewindMax = states.advancedWindow.value(QStringLiteral("edtRewindMax"), true);
+    rules.ribbonLow = ruled(states.mainWindow, Setting::RibbonLow);
+    rules.ribbonOut = ruled(states.mainWindow, Setting::RibbonOut);
+    rules.rewindHigh = ruled(states.mainWindow, Setting::RewindHigh);
+    rules.rewindFull = ruled(states.mainWindow, Setting::RewindFull);
+    rules.ribbonMax = ruled(states.advancedWindow, Setting::RibbonMax);
+    rules.rewindMax = ruled(states.advancedWindow, Setting::RewindMax);
     rules.transferFitted = transferFitted;
     rules.rewinderFitted = rewinderFitted;
     return rules;

@@ -15,19 +15,19 @@ struct DisplayStates;
 struct SpoolCheck {
     // In: the fields' texts. Out: the texts after the corrections the user accepted, written in the
     // general number form ("90", "46.5"); a field nobody corrected keeps its text as it was.
-    QString edtRibbonLow, edtRibbonOut, edtRewindHigh, edtRewindFull;
-    double ribbonLowMax = 0;     // current maximum of edtRibbonLow
-    double rewindFullMax = 0;    // current maximum of edtRewindFull
-    bool transferFitted = false; // cbxTransferFitted ticked
-    bool rewinderFitted = false; // cbxRewinderFitted ticked
+    QString ribbonLow, ribbonOut, rewindHigh, rewindFull;
+    double ribbonLowMax = 0;     // current maximum of the ribbon-low field
+    double rewindFullMax = 0;    // current maximum of the rewind-full field
+    bool transferFitted = false; // a thermal transfer unit is fitted
+    bool rewinderFitted = false; // an internal rewinder is fitted
     // Out: a correction was made, so the caller sets SettingsChanged.
     bool settingsChanged = false;
 };
 
-// Asks, in this order and only for a fitted unit: 112 (edtRibbonLow above its maximum; Yes sets it
-// to the maximum), 113 (edtRibbonOut above edtRibbonLow, read anew; Yes sets it to edtRibbonLow
-// - 3.5), 110 (edtRewindFull above its maximum), 111 (edtRewindHigh above edtRewindFull, read anew;
-// Yes sets it to edtRewindFull - 10). Equal values pass; minima and enabled states are not looked at.
+// Asks, in this order and only for a fitted unit: 112 (ribbon low above its maximum; Yes sets it to
+// the maximum), 113 (ribbon out above ribbon low, read anew; Yes sets it to ribbon low - 3.5), 110
+// (rewind full above its maximum), 111 (rewind high above rewind full, read anew; Yes sets it to
+// rewind full - 10). Equal values pass; minima and enabled states are not looked at.
 // Returns true when nothing was asked, false when anything was, whatever the answers.
 // A text read here that is not a number (in the locale's form) throws ConversionError; the check
 // stops at that field, and spool then holds the corrections made before it, which the caller writes
@@ -37,8 +37,8 @@ bool RibbonAndRewindCheck(SpoolCheck &spool, const MessDialogFn &messDialog);
 // What RibbonAndRewindDoubleCheck looks at: the enabled states the display rules give the four
 // diameter fields and the two largest-roll fields, and the two fitted ticks.
 struct SpoolFieldRules {
-    bool edtRibbonLow = true, edtRibbonOut = true, edtRewindHigh = true, edtRewindFull = true;
-    bool edtRibbonMax = true, edtRewindMax = true;
+    bool ribbonLow = true, ribbonOut = true, rewindHigh = true, rewindFull = true;
+    bool ribbonMax = true, rewindMax = true;
     bool transferFitted = true, rewinderFitted = true;
 };
 
@@ -55,8 +55,8 @@ SpoolFieldRules spoolFieldRules(const DisplayStates &states, bool transferFitted
 // Throws ConversionError when the text is not a number.
 double diameterMaximum(const QString &largestRollText);
 
-// The derived maxima of both pairs: ribbon from edtRibbonMax (for edtRibbonLow and edtRibbonOut),
-// rewind from edtRewindMax (for edtRewindHigh and edtRewindFull). The ribbon size is read first; a
+// The derived maxima of both pairs: ribbon from the largest ribbon spool (for ribbon low and out),
+// rewind from the largest rewind roll (for rewind high and full). The ribbon size is read first; a
 // caller that must keep the ribbon maxima it already set when the rewind size fails sets each pair
 // from diameterMaximum in turn.
 struct SpoolMaxima {

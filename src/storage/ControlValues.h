@@ -1,10 +1,12 @@
 #pragma once
-// A plain picture of settings controls, taken for the length of one operation: what a reader of each
-// control sees at that moment, by the control's name. The controls stay the only store of the values.
+// A plain picture of the settings controls, taken for the length of one operation: what a reader of
+// each control sees at that moment. The windows' controls stay the only store of the values; the
+// same picture can also be made from a settings section without any window.
 
-#include <QHash>
+#include "storage/SettingsModel.h"
+
 #include <QString>
-#include <initializer_list>
+#include <array>
 #include <optional>
 
 struct ControlState {
@@ -12,26 +14,24 @@ struct ControlState {
     int index = -1;       // a list's selected position, -1 with nothing selected
     bool checked = false; // a tick box's tick, a radio button's selection
     bool enabled = true;  // the control's own enabled state, whatever its group box says
-    int code = -1;        // a radio button's value in the printer's language
 };
 
 class ControlValues {
 public:
-    void set(const QString &name, const ControlState &state) { m_states.insert(name, state); }
-    bool contains(const QString &name) const { return m_states.contains(name); }
+    void set(Setting setting, const ControlState &state) { m_states[std::size_t(setting)] = state; }
+    void setEnabled(Setting setting, bool enabled) { m_states[std::size_t(setting)].enabled = enabled; }
+    void setChecked(Setting setting, bool checked) { m_states[std::size_t(setting)].checked = checked; }
 
-    // A name that was not taken reads as an empty, unticked, enabled control.
-    const ControlState &operator[](const QString &name) const;
-    QString text(const QString &name) const { return (*this)[name].text; }
-    int index(const QString &name) const { return (*this)[name].index; }
-    bool checked(const QString &name) const { return (*this)[name].checked; }
-    bool enabled(const QString &name) const { return (*this)[name].enabled; }
+    // A setting that was not taken reads as an empty, unticked, enabled control.
+    const ControlState &operator[](Setting setting) const { return m_states[std::size_t(setting)]; }
+    QString text(Setting setting) const { return (*this)[setting].text; }
+    int index(Setting setting) const { return (*this)[setting].index; }
+    bool checked(Setting setting) const { return (*this)[setting].checked; }
+    bool enabled(Setting setting) const { return (*this)[setting].enabled; }
 
-    // The code of the first selected radio button among the given ones, nothing when none is.
-    std::optional<int> selectedCode(std::initializer_list<const char *> radios) const;
-
-    qsizetype size() const { return m_states.size(); }
+    // The printer code of the group's selected radio button; nothing when none is selected.
+    std::optional<int> selectedCode(RadioGroup group) const;
 
 private:
-    QHash<QString, ControlState> m_states;
+    std::array<ControlState, SettingCount> m_states;
 };

@@ -22,30 +22,26 @@ void TfrmAdvanced::attachMain(TfrmMain *main)
 
 void TfrmAdvanced::connectEvents()
 {
-    for (TSpinEdit *field : {edtMeasurement, edtMotorCurrent, edtExtraCache, edtDefaultCache}) {
-        onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinEdit(field); });
-        onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinEdit(field); });
-    }
-    for (TSpinFloatEdit *field : {edtAutoAdvanceDistance, edtRibbonMax, edtRewindMax, edtSensorOffset,
-                                  edtTearbarOffset, edtCutterOffset, edtStandardAdvance, edtHeadAlignment}) {
-        onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinFEdit(field); });
-        onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinFEdit(field); });
-    }
-    onAction(edtResistance, &TSpinFloatEdit::OnEnter, this, [this] { edtResistanceEnter(); });
-    onAction(edtResistance, &TSpinFloatEdit::OnExit, this, [this] { edtResistanceExit(); });
+    using S = Setting;
+    const SettingControls &settings = m_controls;
+    // The number fields' checks are the main window's, with its one EnteredText.
+    m_main->connectEntryChecks(settings, SettingWindow::Advanced, this);
+    // The resistance field measures against the selected head, not against its own limits.
+    TSpinEdit *resistance = settings.intSpin(S::Resistance);
+    onAction(resistance, &TSpinFloatEdit::OnEnter, this, [this] { edtResistanceEnter(); });
+    onAction(resistance, &TSpinFloatEdit::OnExit, this, [this] { edtResistanceExit(); });
 
     // Every edit, by the user or by loading, marks the window changed; the head and its resistance
     // do not count.
-    for (QLineEdit *field : std::initializer_list<QLineEdit *>{
-             edtMeasurement, edtMotorCurrent, edtAutoAdvanceDistance, edtRibbonMax, edtRewindMax,
-             edtExtraCache, edtDefaultCache, edtSensorOffset, edtTearbarOffset, edtCutterOffset,
-             edtStandardAdvance, edtHeadAlignment})
-        connect(field, &QLineEdit::textChanged, this, &TfrmAdvanced::ChangedValue);
-    connect(cbxNoPrintOverRun, &QCheckBox::toggled, this, &TfrmAdvanced::ChangedValue);
+    for (const SettingRow &row : settingRows())
+        if (row.window == SettingWindow::Advanced && row.id != S::Resistance &&
+            (row.kind == ControlKind::IntegerSpin || row.kind == ControlKind::DecimalSpin))
+            connect(settings.field(row.id), &QLineEdit::textChanged, this, &TfrmAdvanced::ChangedValue);
+    connect(settings.tickBox(S::NoPrintOverRun), &QCheckBox::toggled, this, &TfrmAdvanced::ChangedValue);
 
     // A real change of tick only, whether clicked or loaded.
-    for (QCheckBox *box : {cbxTransferFitted, cbxRewinderFitted})
-        onAction(box, &QCheckBox::toggled, this, [this] { RibbonRewindClick(); });
+    for (Setting box : {S::TransferFitted, S::RewinderFitted})
+        onAction(settings.tickBox(box), &QCheckBox::toggled, this, [this] { RibbonRewindClick(); });
 
     onAction(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(btnApply); });
     onAction(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -53,31 +49,14 @@ void TfrmAdvanced::connectEvents()
     onAction(btnApplyHead, &QPushButton::clicked, this, [this] { btnApplyClick(btnApplyHead); });
 
     // The user's pick or typing; a selection made by the program runs nothing.
-    onAction(cboPrintHeadType, &QComboBox::activated, this, [this] { cboPrintHeadTypeChange(); });
-    onAction(cboPrintHeadType->lineEdit(), &QLineEdit::textEdited, this,
-             [this] { cboPrintHeadTypeChange(); });
+    QComboBox *heads = settings.list(S::PrintHeadType);
+    onAction(heads, &QComboBox::activated, this, [this] { cboPrintHeadTypeChange(); });
+    onAction(heads->lineEdit(), &QLineEdit::textEdited, this, [this] { cboPrintHeadTypeChange(); });
 }
 
 int TfrmAdvanced::MessDialog(int MessageNumber)
 {
     return m_main->MessDialog(MessageNumber);
-}
-
-void TfrmAdvanced::EnterSpinEdit(TSpinEdit *field)
-{
-    m_main->EnterSpinEdit(field);
-}
-void TfrmAdvanced::ExitSpinEdit(TSpinEdit *field)
-{
-    m_main->ExitSpinEdit(field);
-}
-void TfrmAdvanced::EnterSpinFEdit(TSpinFloatEdit *field)
-{
-    m_main->EnterSpinFEdit(field);
-}
-void TfrmAdvanced::ExitSpinFEdit(TSpinFloatEdit *field)
-{
-    m_main->ExitSpinFEdit(field);
 }
 
 void TfrmAdvanced::edtResistanceEnter()
@@ -88,8 +67,9 @@ void TfrmAdvanced::edtResistanceEnter()
 
 void TfrmAdvanced::edtResistanceExit()
 {
-    edtResistance->setText(
-        rules::edtResistanceExit(edtResistance->text(), m_nominal, [this](int n) { return MessDialog(n); }));
+    QLineEdit *resistance = m_controls.field(Setting::Resistance);
+    resistance->setText(
+        rules::edtResistanceExit(resistance->text(), m_nominal, [this](int n) { return MessDialog(n); }));
 }
 
 void TfrmAdvanced::ChangedValue()
@@ -99,18 +79,19 @@ void TfrmAdvanced::ChangedValue()
 
 void TfrmAdvanced::cboPrintHeadTypeChange()
 {
-    edtResistance->setText(m_main->Ini().headResistanceText());
+    m_controls.field(Setting::Resistance)->setText(m_main->Ini().headResistanceText());
 }
 
 void TfrmAdvanced::RibbonRewindLimits()
 {
     // Pair by pair: a rewind size that is no number leaves the ribbon maxima already set.
-    const double ribbon = rules::diameterMaximum(edtRibbonMax->text());
-    m_main->edtRibbonLow->setMaxValue(ribbon);
-    m_main->edtRibbonOut->setMaxValue(ribbon);
-    const double rewind = rules::diameterMaximum(edtRewindMax->text());
-    m_main->edtRewindHigh->setMaxValue(rewind);
-    m_main->edtRewindFull->setMaxValue(rewind);
+    const SettingControls &main = m_main->controls();
+    const double ribbon = rules::diameterMaximum(m_controls.field(Setting::RibbonMax)->text());
+    main.spin(Setting::RibbonLow)->setMaxValue(ribbon);
+    main.spin(Setting::RibbonOut)->setMaxValue(ribbon);
+    const double rewind = rules::diameterMaximum(m_controls.field(Setting::RewindMax)->text());
+    main.spin(Setting::RewindHigh)->setMaxValue(rewind);
+    main.spin(Setting::RewindFull)->setMaxValue(rewind);
 }
 
 void TfrmAdvanced::RibbonRewindClick()

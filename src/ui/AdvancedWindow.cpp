@@ -2,6 +2,7 @@
 // open, and closing goes back to the values last applied.
 
 #include "storage/CurrentState.h"
+#include "storage/Messages.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
 #include "ui/Layout.h"
@@ -39,7 +40,7 @@ void TfrmAdvanced::FormShow()
 
 bool TfrmAdvanced::FormCloseQuery()
 {
-    if (AdvancedChanged && MessDialog(125) != 1)
+    if (AdvancedChanged && MessDialog(msg::CloseAdvancedWithChanges) != msg::LeftButton)
         return false;
     m_main->OpenINI(currentStatePath(), QStringLiteral("Advanced"));
     RibbonRewindLimits();
@@ -58,7 +59,7 @@ void TfrmAdvanced::btnCancelClick() { reject(); }
 
 void TfrmAdvanced::btnResetClick()
 {
-    if (MessDialog(106) != 1)
+    if (MessDialog(msg::ResetAdvanced) != msg::LeftButton)
         return;
     m_main->OpenINI(m_main->currentProfilePath(), QStringLiteral("Advanced"));
     AdvancedChanged = true;

@@ -54,13 +54,13 @@ TfrmDialogWin::TfrmDialogWin(QWidget *parent)
     LeftButton->setGeometry(DialogLayout::DesignLeftButtonLeft, DialogLayout::ButtonTop,
                             DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
     LeftButton->setDefault(true);
-    connect(LeftButton, &QPushButton::clicked, this, [this] { done(LeftResult); });
+    connect(LeftButton, &QPushButton::clicked, this, [this] { done(msg::LeftButton); });
 
     RightButton = new QPushButton(CancelCaption, this);
     RightButton->setObjectName(QStringLiteral("RightButton"));
     RightButton->setGeometry(DialogLayout::DesignRightButtonLeft, DialogLayout::ButtonTop,
                              DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
-    connect(RightButton, &QPushButton::clicked, this, [this] { done(RightResult); });
+    connect(RightButton, &QPushButton::clicked, this, [this] { done(msg::RightButton); });
 
     Memo1 = new TReadingText(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -103,7 +103,7 @@ int TfrmDialogWin::ShowDialog(int MessageNumber)
     setProperty("messageNumber", MessageNumber);
     const int result = showModal(*this);
     // A close from the title bar rejects (0); callers know only the two buttons' answers.
-    return result == LeftResult ? LeftResult : RightResult;
+    return result == msg::LeftButton ? msg::LeftButton : msg::RightButton;
 }
 
 void TfrmDialogWin::applyLayout(const DialogLayout &layout)

@@ -1,6 +1,8 @@
 #pragma once
 // TfrmDialogWin: the one window through which every message reaches the user, named by number.
 
+#include "storage/Messages.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -51,9 +53,6 @@ class TfrmDialogWin : public QDialog {
     // A screen reader announces each message as an alert and reads its text with it.
     Q_CLASSINFO("accessibleRole", "alert")
 public:
-    // What ShowDialog returns: the left button (OK or Yes), or anything else (right button, close).
-    enum Result { LeftResult = 1, RightResult = 2 };
-
     explicit TfrmDialogWin(QWidget *parent = nullptr);
 
     QPushButton *LeftButton;
@@ -67,7 +66,8 @@ public:
     QString NoCaption = QStringLiteral("No");
 
     // Lays the window out for the message, shows it modally over the window that asks (see
-    // owningWindow), and returns LeftResult or RightResult.
+    // owningWindow), and returns msg::LeftButton (OK or Yes) or msg::RightButton (the right
+    // button, the close box).
     int ShowDialog(int MessageNumber);
 
 protected:

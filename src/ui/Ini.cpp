@@ -2,7 +2,6 @@
 
 #include "link/PortList.h"
 #include "storage/CurrentState.h"
-#include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 #include "storage/TextCatalogue.h"
@@ -53,20 +52,13 @@ void TIni::WriteSettings(ProfileFile &file, const QString &section) const
     writeSettings(file, section, m_bindings.snapshot());
 }
 
-void TIni::WriteSettings(const QString &path, const QString &section) const
-{
-    ProfileFile file(path);
-    WriteSettings(file, section);
-    file.save();
-}
-
 void TIni::ReadSettings(const ProfileFile &file, const QString &section, const QString &group) const
 {
     const auto window = settingsGroupNamed(group);
     if (!window)
         return;
     for (const SettingReading &reading : readSettingsGroup(file, section, *window))
-        m_bindings.write(QLatin1String(reading.key->control), reading.value);
+        m_bindings.write(reading.setting, reading.value);
 }
 
 void TIni::ReadSettings(const QString &path, const QString &section, const QString &group) const
@@ -77,9 +69,9 @@ void TIni::ReadSettings(const QString &path, const QString &section, const QStri
 void TIni::ReadHeadSettings(const QString &path, const QString &section) const
 {
     const ProfileFile file(path);
-    auto *list = static_cast<QComboBox *>(m_bindings.widget(QStringLiteral("cboPrintHeadType")));
-    list->setEditText(file.readString(section, QStringLiteral("Print head type"), QStringLiteral("None")));
-    m_bindings.write(QStringLiteral("edtResistance"),
+    headList()->setEditText(
+        file.readString(section, QStringLiteral("Print head type"), QStringLiteral("None")));
+    m_bindings.write(Setting::Resistance,
                      {file.readString(section, QStringLiteral("Resistance"), QStringLiteral("800"))});
     LoadHeadList();
 }
@@ -87,32 +79,20 @@ void TIni::ReadHeadSettings(const QString &path, const QString &section) const
 std::optional<QString> TIni::LoadPortList() const
 {
     const PortListLoad load = loadPortListing(currentStatePath());
-    auto *list = static_cast<QComboBox *>(m_bindings.widget(QStringLiteral("cboPort")));
+    QComboBox *list = m_bindings.of(Setting::Port).list(Setting::Port);
     {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(load.listing.ports);
         list->setCurrentIndex(load.listing.selected);
     }
-    static_cast<QCheckBox *>(m_bindings.widget(QStringLiteral("cbxReboot")))
+    m_bindings.of(Setting::Reboot)
+        .tickBox(Setting::Reboot)
         ->setChecked(restartWantedFor(list->currentText()));
     return load.saveError;
 }
 
 void TIni::SaveCurrentPort() const
 {
-    saveCurrentPort(currentStatePath(), m_bindings.read(QStringLiteral("cboPort")).text);
+    saveCurrentPort(currentStatePath(), m_bindings.read(Setting::Port).text);
 }
-
-bool TIni::HasSettingsSection(const QString &path, const QString &section)
-{
-    return ::HasSettingsSection(ProfileFile(path), section);
-}
-
-QString TIni::NormaliseDecimal(const QString &text) { return ::NormaliseDecimal(text); }
-
-QChar TIni::LocalDecimalSeparator() { return ::LocalDecimalSeparator(); }
-
-void TIni::SelectComboItem(QComboBox *list, const QString &value) { selectComboItem(list, value); }
-
-QString TIni::GetMessageText(int messageNumber) { return ::GetMessageText(messageNumber); }

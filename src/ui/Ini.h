@@ -3,9 +3,8 @@
 // and the controls through the binding table, and knows nothing of the values beyond one operation.
 
 #include "rules/DisplayRules.h"
-#include "ui/Bindings.h"
+#include "ui/SettingControls.h"
 
-#include <QChar>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -22,9 +21,7 @@ public:
     // rules govern are looked up once, here.
     TIni(const ControlBindings &bindings, TfrmMain &main);
 
-    // Keys 1-43 into the section, in their order, as one save of the file (FileWriteError).
-    void WriteSettings(const QString &path, const QString &section) const;
-    // The same into a file already read (saved by the caller).
+    // Keys 1-43 into the section of a file already read, in their order (saved by the caller).
     void WriteSettings(ProfileFile &file, const QString &section) const;
 
     // The keys of one group ("Main", "Advanced" or "Warning"; any other reads nothing) into the
@@ -38,9 +35,9 @@ public:
 
     // The current printer type's profile, read afresh by each of these.
     // Every governed control of both windows enabled or disabled as "DISPLAY" says, and "Max Speed"
-    // into edtMaxSpeed. Returns the states it set, for the spool rules that follow.
+    // into the hidden maximum-speed field. Returns the states it set, for the spool rules that follow.
     rules::DisplayStates ApplyDisplayRules() const;
-    // The entries of cboPrintHeadType; its edit text stays, and no entry is selected afterwards.
+    // The entries of the print-head list; its edit text stays, and no entry is selected afterwards.
     void LoadHeadList() const;
     // The selected head's nominal resistance in ohms (ConversionError when it is no whole number).
     std::int32_t HeadNominalResistance() const;
@@ -67,12 +64,6 @@ public:
     void LoadWindowTexts() const;
 
     const ControlBindings &bindings() const { return m_bindings; }
-
-    static bool HasSettingsSection(const QString &path, const QString &section);
-    static QString NormaliseDecimal(const QString &text);
-    static QChar LocalDecimalSeparator();
-    static void SelectComboItem(QComboBox *list, const QString &value);
-    static QString GetMessageText(int messageNumber);
 
 private:
     QComboBox *headList() const;

@@ -18,14 +18,13 @@ rules::DisplayStates TIni::ApplyDisplayRules() const
                                             std::pair{&m_advancedGoverned, &states.advancedWindow}})
         for (auto it = governed->cbegin(); it != governed->cend(); ++it)
             it.value()->setEnabled(decided->value(it.key(), true));
-    m_bindings.write(QStringLiteral("edtMaxSpeed"),
-                     {rules::readMaxSpeed(profile, m_main.CurrentPrinterType())});
+    m_bindings.write(Setting::MaxSpeed, {rules::readMaxSpeed(profile, m_main.CurrentPrinterType())});
     return states;
 }
 
 QComboBox *TIni::headList() const
 {
-    return static_cast<QComboBox *>(m_bindings.widget(QStringLiteral("cboPrintHeadType")));
+    return m_bindings.of(Setting::PrintHeadType).list(Setting::PrintHeadType);
 }
 
 void TIni::LoadHeadList() const
@@ -43,7 +42,7 @@ void TIni::LoadHeadList() const
 
 int TIni::HeadNumber() const
 {
-    return m_bindings.read(QStringLiteral("cboPrintHeadType")).index + 1;
+    return m_bindings.read(Setting::PrintHeadType).index + 1;
 }
 
 std::int32_t TIni::HeadNominalResistance() const

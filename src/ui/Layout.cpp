@@ -2,18 +2,12 @@
 
 #include "storage/Numbers.h"
 #include "ui/ProgramLook.h"
-#include "ui/SingleLineText.h"
-#include "ui/SpinF.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QStringList>
 #include <QWindow>
 
 namespace layout {
@@ -64,73 +58,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     b->setAutoDefault(false);
     return b;
 }
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h,
-                 bool ticked)
-{
-    auto *c = place(new QCheckBox(caption, parent), name, x, y, w, h);
-    c->setChecked(ticked);
-    return c;
-}
-
-QRadioButton *radio(QWidget *parent, QButtonGroup *group, const char *name, const QString &caption, int x,
-                    int y, int w, int h)
-{
-    auto *r = place(new QRadioButton(caption, parent), name, x, y, w, h);
-    group->addButton(r);
-    return r;
-}
-
-QComboBox *list(QWidget *parent, const char *name, const QStringList &entries, int x, int y, int w, int h,
-                bool editable)
-{
-    auto *c = place(new QComboBox(parent), name, x, y, w, h);
-    c->setEditable(editable);
-    if (editable) {
-        // Its text is stored as one line; and Enter must not add what was typed to the list.
-        c->setValidator(new SingleLineText(c));
-        c->setInsertPolicy(QComboBox::NoInsert);
-    }
-    c->addItems(entries);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-TSpinFloatEdit *floatSpin(QWidget *parent, const char *name, int x, int y, int w, int h, double min,
-                          double max, double step)
-{
-    auto *s = place(new TSpinFloatEdit(parent), name, x, y, w, h);
-    s->setMinValue(min);
-    s->setMaxValue(max);
-    s->setIncrement(step);
-    return s;
-}
-
-TSpinEdit *intSpin(QWidget *parent, const char *name, int x, int y, int w, int h, int min, int max, int step,
-                   int designValue)
-{
-    auto *s = place(new TSpinEdit(parent), name, x, y, w, h);
-    s->setMinValue(min);
-    s->setMaxValue(max);
-    s->setIncrement(step);
-    s->setText(QString::number(designValue));
-    return s;
-}
-
-QLineEdit *hiddenField(QWidget *parent, const char *name, const QString &text)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setVisible(false);
-    e->setEnabled(false);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace layout
-
-namespace layout {
 
 void setFileFilter(QFileDialog *dialog, const QString &filter)
 {

@@ -1,25 +1,18 @@
 #pragma once
 // Builds the windows' controls at fixed positions: each control is named by its objectName, and
-// created in tab order within its parent.
+// created in tab order within its parent. The settings controls are made from the settings model
+// (ui/SettingControls.h).
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QWidget;
-class TSpinEdit;
-class TSpinFloatEdit;
 
 namespace layout {
 
@@ -32,17 +25,6 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
               bool rightAligned = false);
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h,
-                 bool ticked);
-QRadioButton *radio(QWidget *parent, QButtonGroup *group, const char *name, const QString &caption, int x,
-                    int y, int w, int h);
-QComboBox *list(QWidget *parent, const char *name, const QStringList &entries, int x, int y, int w, int h,
-                bool editable = false);
-TSpinFloatEdit *floatSpin(QWidget *parent, const char *name, int x, int y, int w, int h, double min,
-                          double max, double step);
-TSpinEdit *intSpin(QWidget *parent, const char *name, int x, int y, int w, int h, int min, int max, int step,
-                   int designValue);
-QLineEdit *hiddenField(QWidget *parent, const char *name, const QString &text);
 
 // A file dialog of our own (not the desktop's), so it goes through the modal seam like every
 // other window. The filter is written as pairs "Description|pattern|Description|pattern".

@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "commands/CommandStrings.h"
+#include "storage/SettingsModel.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
 #include "ui/Layout.h"
@@ -11,10 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QFileDialog>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -49,10 +49,16 @@ void TfrmMain::attachWindows(const ProgramWindows &windows)
     m_state->about = windows.about;
     m_state->problem = windows.problem;
     m_state->ini.reset();
-    m_state->bindings = std::make_unique<ControlBindings>(this, advanced, warning);
+    m_state->bindings =
+        std::make_unique<ControlBindings>(m_state->controls, advanced->controls(), warning->controls());
     m_state->ini = std::make_unique<TIni>(*m_state->bindings, *this);
     advanced->attachMain(this);
     warning->UserBaudIsDefault = [this] { return UserBaudIsDefault(); };
+}
+
+const SettingControls &TfrmMain::controls() const
+{
+    return m_state->controls;
 }
 
 TIni &TfrmMain::Ini() const
@@ -164,87 +170,79 @@ void TfrmMain::createControls()
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(0, 0, ClientWidth, 2);
 
+    SettingControls &settings = m_state->controls;
+    using S = Setting;
+
     // Left column.
     gpbSettingsFile = group(c, "gpbSettingsFile", QStringLiteral("Settings File"), 4, 7, 233, 50);
     btnOpen = button(gpbSettingsFile, "btnOpen", QStringLiteral("&Open"), 9, 15, 98, 25);
     btnSave = button(gpbSettingsFile, "btnSave", QStringLiteral("&Save"), 126, 15, 97, 25);
 
     gpbPrinterType = group(c, "gpbPrinterType", QStringLiteral("Printer Type"), 4, 58, 233, 44);
-    cboPrinterType = list(gpbPrinterType, "cboPrinterType", {}, 9, 14, 215, 21);
+    settings.create(S::PrinterType, gpbPrinterType, {9, 14, 215, 21});
 
     gpbCommuniction = group(c, "gpbCommuniction", QStringLiteral("Communication"), 4, 103, 233, 90);
-    lblBaud = label(gpbCommuniction, "lblBaud", QStringLiteral("Baud"), 13, 24, true);
-    cboBaud = list(gpbCommuniction, "cboBaud",
-                   {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}, 44, 20, 66, 21);
-    lblParity = label(gpbCommuniction, "lblParity", QStringLiteral("Parity"), 12, 58, true);
-    cboParity = list(gpbCommuniction, "cboParity", {"No", "Odd", "Even"}, 44, 54, 66, 21);
-    lblDataBits = label(gpbCommuniction, "lblDataBits", QStringLiteral("Data bits"), 131, 58, true);
-    cboDataBits = list(gpbCommuniction, "cboDataBits", {"7", "8"}, 177, 54, 41, 21);
-    lblStopBits = label(gpbCommuniction, "lblStopBits", QStringLiteral("Stop bits"), 132, 24, true);
-    cboStopBits = list(gpbCommuniction, "cboStopBits", {"1", "2"}, 177, 20, 41, 21);
+    QWidget *g = gpbCommuniction;
+    lblBaud = label(g, "lblBaud", QStringLiteral("Baud"), 13, 24, true);
+    settings.create(S::Baud, g, {44, 20, 66, 21});
+    lblParity = label(g, "lblParity", QStringLiteral("Parity"), 12, 58, true);
+    settings.create(S::Parity, g, {44, 54, 66, 21});
+    lblDataBits = label(g, "lblDataBits", QStringLiteral("Data bits"), 131, 58, true);
+    settings.create(S::DataBits, g, {177, 54, 41, 21});
+    lblStopBits = label(g, "lblStopBits", QStringLiteral("Stop bits"), 132, 24, true);
+    settings.create(S::StopBits, g, {177, 20, 41, 21});
 
     gpbMainPrintDefaults = group(c, "gpbMainPrintDefaults", QStringLiteral("Print Defaults"), 4, 194, 233, 79);
-    lblHeatSetting = label(gpbMainPrintDefaults, "lblHeatSetting", QStringLiteral("Heat Setting"), 31, 20);
-    edtHeatSetting = intSpin(gpbMainPrintDefaults, "edtHeatSetting", 100, 16, 65, 22, 50, 200, 5, 50);
-    lblPercent = label(gpbMainPrintDefaults, "lblPercent", QStringLiteral("%"), 171, 20);
-    lblPrintSpeed = label(gpbMainPrintDefaults, "lblPrintSpeed", QStringLiteral("Print Speed"), 35, 49);
-    edtPrintSpeed = intSpin(gpbMainPrintDefaults, "edtPrintSpeed", 100, 45, 65, 22, 10, 300, 5, 10);
-    lblmms2 = label(gpbMainPrintDefaults, "lblmms2", QStringLiteral("mm/s"), 170, 49);
+    g = gpbMainPrintDefaults;
+    lblHeatSetting = label(g, "lblHeatSetting", QStringLiteral("Heat Setting"), 31, 20);
+    settings.create(S::HeatSetting, g, {100, 16, 65, 22});
+    lblPercent = label(g, "lblPercent", QStringLiteral("%"), 171, 20);
+    lblPrintSpeed = label(g, "lblPrintSpeed", QStringLiteral("Print Speed"), 35, 49);
+    settings.create(S::PrintSpeed, g, {100, 45, 65, 22});
+    lblmms2 = label(g, "lblmms2", QStringLiteral("mm/s"), 170, 49);
 
     gpbRibbon = group(c, "gpbRibbon", QStringLiteral("Ribbon and Rewind Spool"), 4, 274, 233, 159);
-    lblRibbonLow = label(gpbRibbon, "lblRibbonLow", QStringLiteral("Ribbon Low"), 34, 24);
-    edtRibbonLow = floatSpin(gpbRibbon, "edtRibbonLow", 100, 20, 65, 22, 18.5, 190, 0.125);
-    lblmm1 = label(gpbRibbon, "lblmm1", QStringLiteral("mm"), 169, 26);
-    lblRibbonOut = label(gpbRibbon, "lblRibbonOut", QStringLiteral("Ribbon Out"), 37, 58);
-    edtRibbonOut = floatSpin(gpbRibbon, "edtRibbonOut", 100, 54, 65, 22, 15, 190, 0.125);
-    lblmm2 = label(gpbRibbon, "lblmm2", QStringLiteral("mm"), 169, 58);
-    lblRewindHigh = label(gpbRibbon, "lblRewindHigh", QStringLiteral("Rewind High"), 30, 90);
-    edtRewindHigh = floatSpin(gpbRibbon, "edtRewindHigh", 100, 86, 65, 22, 20, 210, 0.125);
-    lblmm4 = label(gpbRibbon, "lblmm4", QStringLiteral("mm"), 170, 90);
-    lblRewindFull = label(gpbRibbon, "lblRewindFull", QStringLiteral("Rewind Full"), 36, 122);
-    edtRewindFull = floatSpin(gpbRibbon, "edtRewindFull", 100, 118, 65, 22, 30, 210, 0.125);
-    lblmm5 = label(gpbRibbon, "lblmm5", QStringLiteral("mm"), 170, 122);
+    g = gpbRibbon;
+    lblRibbonLow = label(g, "lblRibbonLow", QStringLiteral("Ribbon Low"), 34, 24);
+    settings.create(S::RibbonLow, g, {100, 20, 65, 22});
+    lblmm1 = label(g, "lblmm1", QStringLiteral("mm"), 169, 26);
+    lblRibbonOut = label(g, "lblRibbonOut", QStringLiteral("Ribbon Out"), 37, 58);
+    settings.create(S::RibbonOut, g, {100, 54, 65, 22});
+    lblmm2 = label(g, "lblmm2", QStringLiteral("mm"), 169, 58);
+    lblRewindHigh = label(g, "lblRewindHigh", QStringLiteral("Rewind High"), 30, 90);
+    settings.create(S::RewindHigh, g, {100, 86, 65, 22});
+    lblmm4 = label(g, "lblmm4", QStringLiteral("mm"), 170, 90);
+    lblRewindFull = label(g, "lblRewindFull", QStringLiteral("Rewind Full"), 36, 122);
+    settings.create(S::RewindFull, g, {100, 118, 65, 22});
+    lblmm5 = label(g, "lblmm5", QStringLiteral("mm"), 170, 122);
 
     // Middle column.
     gpbLabelSensor = group(c, "gpbLabelSensor", QStringLiteral("Label Sensor"), 244, 7, 189, 132);
-    sensorGroup = new QButtonGroup(gpbLabelSensor);
-    rbnGapSensor = radio(gpbLabelSensor, sensorGroup, "rbnGapSensor", QStringLiteral("Gap sensor"), 14, 20, 150, 18);
-    rbnMarkSensor = radio(gpbLabelSensor, sensorGroup, "rbnMarkSensor", QStringLiteral("Mark sensor"), 14, 42, 150, 18);
-    rbnAutoDetect = radio(gpbLabelSensor, sensorGroup, "rbnAutoDetect", QStringLiteral("Auto detect"), 14, 64, 150, 18);
-    rbnUseDipSwitch =
-        radio(gpbLabelSensor, sensorGroup, "rbnUseDipSwitch", QStringLiteral("Use dip switch"), 14, 86, 150, 18);
-    cbxAlignLeadingEdge =
-        check(gpbLabelSensor, "cbxAlignLeadingEdge", QStringLiteral("Align on leading edge"), 14, 108, 150, 18, false);
+    g = gpbLabelSensor;
+    settings.create(S::GapSensor, g, {14, 20, 150, 18}, QStringLiteral("Gap sensor"));
+    settings.create(S::MarkSensor, g, {14, 42, 150, 18}, QStringLiteral("Mark sensor"));
+    settings.create(S::AutoDetect, g, {14, 64, 150, 18}, QStringLiteral("Auto detect"));
+    settings.create(S::UseDipSwitch, g, {14, 86, 150, 18}, QStringLiteral("Use dip switch"));
+    settings.create(S::AlignLeadingEdge, g, {14, 108, 150, 18}, QStringLiteral("Align on leading edge"));
 
     gpbLabelMeasurement = group(c, "gpbLabelMeasurement", QStringLiteral("Label measurement"), 244, 140, 189, 133);
-    measurementGroup = new QButtonGroup(gpbLabelMeasurement);
-    QWidget *m = gpbLabelMeasurement;
-    rbnMeasureEveryError =
-        radio(m, measurementGroup, "rbnMeasureEveryError", QStringLiteral("Measure at every error"), 14, 20, 140, 18);
-    rbnMeasurePowerOn =
-        radio(m, measurementGroup, "rbnMeasurePowerOn", QStringLiteral("Measure at power on"), 14, 42, 140, 18);
-    rbnRealignEveryError =
-        radio(m, measurementGroup, "rbnRealignEveryError", QStringLiteral("Realign every error"), 14, 64, 140, 18);
-    rbnMeasureErrorOnly =
-        radio(m, measurementGroup, "rbnMeasureErrorOnly", QStringLiteral("Measure only at error"), 14, 86, 140, 18);
-    rbnDontRealign = radio(m, measurementGroup, "rbnDontRealign", QStringLiteral("Don't realign"), 14, 108, 140, 18);
+    g = gpbLabelMeasurement;
+    settings.create(S::MeasureEveryError, g, {14, 20, 140, 18}, QStringLiteral("Measure at every error"));
+    settings.create(S::MeasurePowerOn, g, {14, 42, 140, 18}, QStringLiteral("Measure at power on"));
+    settings.create(S::RealignEveryError, g, {14, 64, 140, 18}, QStringLiteral("Realign every error"));
+    settings.create(S::MeasureErrorOnly, g, {14, 86, 140, 18}, QStringLiteral("Measure only at error"));
+    settings.create(S::DontRealign, g, {14, 108, 140, 18}, QStringLiteral("Don't realign"));
 
     gpbPrintOptions = group(c, "gpbPrintOptions", QStringLiteral("Print Options"), 244, 274, 189, 159);
-    QWidget *o = gpbPrintOptions;
-    cbxCutterFitted = check(o, "cbxCutterFitted", QStringLiteral("Cutter Fitted"), 14, 20, 150, 25, true);
-    cbxThermalTransfer = check(o, "cbxThermalTransfer", QStringLiteral("Thermal Transfer"), 14, 48, 150, 17, true);
-    cbxLabelMode = check(o, "cbxLabelMode", QStringLiteral("Label Mode"), 14, 72, 150, 17, true);
-    cbxLabelPresentSensor =
-        check(o, "cbxLabelPresentSensor", QStringLiteral("Label Present Sensor"), 14, 96, 150, 17, true);
-    lblLPSthreshold = label(o, "lblLPSthreshold", QStringLiteral("LPS threshold"), 46, 125);
-    edtLPSthreshold = intSpin(o, "edtLPSthreshold", 120, 121, 44, 22, 0, 100, 1, 0);
-    lblPercent3 = label(o, "lblPercent3", QStringLiteral("%"), 167, 126);
-    // Only its enabled state matters: the printer type says whether the three options above are
-    // software DIP switches.
-    cbxSoftDIP = check(o, "cbxSoftDIP", QStringLiteral("SoftDIP"), 14, 140, 63, 17, false);
-    cbxSoftDIP->setVisible(false);
-    cbxSoftDIP->setEnabled(false);
-    cbxSoftDIP->setFocusPolicy(Qt::NoFocus);
+    g = gpbPrintOptions;
+    settings.create(S::CutterFitted, g, {14, 20, 150, 25}, QStringLiteral("Cutter Fitted"));
+    settings.create(S::ThermalTransfer, g, {14, 48, 150, 17}, QStringLiteral("Thermal Transfer"));
+    settings.create(S::LabelMode, g, {14, 72, 150, 17}, QStringLiteral("Label Mode"));
+    settings.create(S::LabelPresentSensor, g, {14, 96, 150, 17}, QStringLiteral("Label Present Sensor"));
+    lblLPSthreshold = label(g, "lblLPSthreshold", QStringLiteral("LPS threshold"), 46, 125);
+    settings.create(S::LpsThreshold, g, {120, 121, 44, 22});
+    lblPercent3 = label(g, "lblPercent3", QStringLiteral("%"), 167, 126);
+    settings.create(S::SoftDip, g, {14, 140, 63, 17}, QStringLiteral("SoftDIP"));
 
     // Right column.
     btnCalibrate = button(c, "btnCalibrate", QStringLiteral("Calibrate"), 440, 216, 89, 25);
@@ -276,7 +274,8 @@ void TfrmMain::connectEvents()
     onAction(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     onAction(mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     // Only the user's pick is a change of printer type; selections made by the program are not.
-    onAction(cboPrinterType, &QComboBox::activated, this, [this] { cboPrinterTypeChange(); });
+    onAction(m_state->controls.list(Setting::PrinterType), &QComboBox::activated, this,
+             [this] { cboPrinterTypeChange(); });
     // The menu's Ctrl+X wins over cutting text in this window's fields (only here: the other
     // windows' fields cut as usual), and Esc presses Exit wherever the focus is, unless a list is
     // open: the list's own pop-up takes that Esc to close itself.
@@ -284,23 +283,33 @@ void TfrmMain::connectEvents()
         if (control->window() == this)
             control->installEventFilter(this);
 
-    // Every edit, by the user or by loading, marks the settings as changed; lists only when the
-    // user picks an entry.
-    for (QComboBox *list : {cboBaud, cboParity, cboDataBits, cboStopBits})
-        connect(list, &QComboBox::activated, this, &TfrmMain::ChangedValue);
-    for (QLineEdit *field : std::initializer_list<QLineEdit *>{edtRibbonLow, edtRibbonOut, edtRewindHigh,
-                                                             edtRewindFull, edtHeatSetting, edtPrintSpeed,
-                                                             edtLPSthreshold})
-        connect(field, &QLineEdit::textChanged, this, &TfrmMain::ChangedValue);
-    for (QRadioButton *radio : {rbnGapSensor, rbnMarkSensor, rbnAutoDetect, rbnUseDipSwitch, rbnMeasureEveryError,
-                                rbnMeasurePowerOn, rbnRealignEveryError, rbnMeasureErrorOnly, rbnDontRealign})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                ChangedValue();
-        });
-    for (QCheckBox *box : {cbxAlignLeadingEdge, cbxCutterFitted, cbxThermalTransfer, cbxLabelMode,
-                           cbxLabelPresentSensor})
-        connect(box, &QCheckBox::toggled, this, &TfrmMain::ChangedValue);
+    // Every edit of a stored setting, by the user or by loading, marks the settings as changed; lists
+    // only when the user picks an entry, radio buttons when one is selected.
+    const SettingControls &settings = m_state->controls;
+    for (const SettingRow &row : settingRows()) {
+        if (row.window != SettingWindow::Main || !row.stored())
+            continue;
+        switch (row.kind) {
+        case ControlKind::ClosedList:
+        case ControlKind::OpenList:
+            connect(settings.list(row.id), &QComboBox::activated, this, &TfrmMain::ChangedValue);
+            break;
+        case ControlKind::IntegerSpin:
+        case ControlKind::DecimalSpin:
+        case ControlKind::HiddenField:
+            connect(settings.field(row.id), &QLineEdit::textChanged, this, &TfrmMain::ChangedValue);
+            break;
+        case ControlKind::TickBox:
+            connect(settings.tickBox(row.id), &QCheckBox::toggled, this, &TfrmMain::ChangedValue);
+            break;
+        case ControlKind::RadioButton:
+            connect(settings.radio(row.id), &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    ChangedValue();
+            });
+            break;
+        }
+    }
 
     connectRuleEvents();
 }
@@ -338,8 +347,6 @@ void TfrmMain::keyPressEvent(QKeyEvent *event)
     }
     QMainWindow::keyPressEvent(event);
 }
-
-QString TfrmMain::MMToSysUnits(const QString &text) { return ::MMToSysUnits(text); }
 
 bool TfrmMain::UserBaudIsDefault() const
 {

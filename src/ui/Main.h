@@ -2,6 +2,7 @@
 // TfrmMain: the main window, holder of the main settings and of the program-wide state.
 
 #include "storage/PrinterTypes.h"
+#include "storage/SettingsModel.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -10,29 +11,23 @@
 #include <optional>
 
 class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QRadioButton;
 class ControlBindings;
+class SettingControls;
 class ProfileFile;
 class TIni;
 class TfrmAbout;
 class TfrmAdvanced;
 class TfrmCommProb;
 class TfrmWarning;
-struct OutputRequest;
-class PortResult;
 struct ProgramWindows;
 class TSpinEdit;
 class TSpinFloatEdit;
-struct MainSettingsSnapshot;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -47,6 +42,8 @@ public:
     // main window's operations reach every settings control through one binding table.
     void attachWindows(const ProgramWindows &windows);
     TIni &Ini() const;
+    // The settings controls this window made, by their identifiers.
+    const SettingControls &controls() const;
     TfrmAdvanced *advancedWindow() const;
     TfrmWarning *warningWindow() const;
     TfrmAbout *aboutWindow() const;
@@ -56,7 +53,6 @@ public:
     int MessDialog(int MessageNumber);
 
     // Settings files.
-    void SaveINI(const QString &path);
     void OpenINI(const QString &path, const QString &group);
     void btnOpenClick();
     void btnSaveClick();
@@ -68,10 +64,8 @@ public:
     void GetVLTFiles();
     void matchPrinterType();
     void cboPrinterTypeChange();
-    void SavePrinterType(const QString &path);
     void SavePrinterType(ProfileFile &file);
     void OpenPrinterType(const QString &path);
-    void SavePrinterIni();
     void OpenPrinterIni();
     QString currentProfilePath() const;
     // Where a printer type's settings come from when it is picked (and when the advanced window is
@@ -101,7 +95,9 @@ public:
     void ExitSpinEdit(TSpinEdit *field);
     void EnterSpinFEdit(TSpinFloatEdit *field);
     void ExitSpinFEdit(TSpinFloatEdit *field);
-    static bool CheckFloat(const QString &text);
+    // Connects the entry checks above to the number fields of one window, but for the resistance
+    // field, which checks against the print head instead.
+    void connectEntryChecks(const SettingControls &controls, SettingWindow window, QObject *context);
 
     // Program-wide state, reached through the operations that use it.
     const std::array<TDefault, 21> &PrinterTypeTable() const;
@@ -125,7 +121,6 @@ public:
 
     // Sending: Apply, the prints, and what a successful apply records.
     void btnApplyClick();
-    PortResult ApplyChangesMain(const OutputRequest &output);
     void btnPrintTestClick() { PrintTest(false); }
     void btnSelfTestClick() { PrintTest(true); }
     void PrintTest(bool info);
@@ -139,7 +134,6 @@ public:
     void mnuHelpTopicsClick();
 
     // Command strings.
-    static QString MMToSysUnits(const QString &text);
     bool UserBaudIsDefault() const;
     QByteArray GetOutputStringMain() const;
 
@@ -150,7 +144,7 @@ public:
     // once when it exists already.
     void setSettingsFileFilter(const QString &filter);
 
-    // Controls, named as the window's own.
+    // The window's other controls, named as its own.
     QWidget *client = nullptr;
     QFrame *Bevel1 = nullptr;
     QMenu *mnuFile = nullptr;
@@ -161,32 +155,17 @@ public:
     QGroupBox *gpbSettingsFile = nullptr;
     QPushButton *btnOpen = nullptr, *btnSave = nullptr;
     QGroupBox *gpbPrinterType = nullptr;
-    QComboBox *cboPrinterType = nullptr;
     QGroupBox *gpbCommuniction = nullptr;
     QLabel *lblBaud = nullptr, *lblStopBits = nullptr, *lblParity = nullptr, *lblDataBits = nullptr;
-    QComboBox *cboBaud = nullptr, *cboParity = nullptr, *cboDataBits = nullptr, *cboStopBits = nullptr;
     QGroupBox *gpbMainPrintDefaults = nullptr;
     QLabel *lblHeatSetting = nullptr, *lblPercent = nullptr, *lblPrintSpeed = nullptr, *lblmms2 = nullptr;
-    TSpinEdit *edtHeatSetting = nullptr, *edtPrintSpeed = nullptr;
     QGroupBox *gpbRibbon = nullptr;
     QLabel *lblRibbonLow = nullptr, *lblmm1 = nullptr, *lblRibbonOut = nullptr, *lblmm2 = nullptr;
     QLabel *lblRewindHigh = nullptr, *lblmm4 = nullptr, *lblRewindFull = nullptr, *lblmm5 = nullptr;
-    TSpinFloatEdit *edtRibbonLow = nullptr, *edtRibbonOut = nullptr, *edtRewindHigh = nullptr,
-                   *edtRewindFull = nullptr;
     QGroupBox *gpbLabelSensor = nullptr;
-    QButtonGroup *sensorGroup = nullptr;
-    QRadioButton *rbnGapSensor = nullptr, *rbnMarkSensor = nullptr, *rbnAutoDetect = nullptr,
-                 *rbnUseDipSwitch = nullptr;
-    QCheckBox *cbxAlignLeadingEdge = nullptr;
     QGroupBox *gpbLabelMeasurement = nullptr;
-    QButtonGroup *measurementGroup = nullptr;
-    QRadioButton *rbnMeasureEveryError = nullptr, *rbnMeasurePowerOn = nullptr, *rbnRealignEveryError = nullptr,
-                 *rbnMeasureErrorOnly = nullptr, *rbnDontRealign = nullptr;
     QGroupBox *gpbPrintOptions = nullptr;
-    QCheckBox *cbxCutterFitted = nullptr, *cbxThermalTransfer = nullptr, *cbxLabelMode = nullptr,
-              *cbxLabelPresentSensor = nullptr, *cbxSoftDIP = nullptr;
     QLabel *lblLPSthreshold = nullptr, *lblPercent3 = nullptr;
-    TSpinEdit *edtLPSthreshold = nullptr;
     QPushButton *btnCalibrate = nullptr, *btnSelfTest = nullptr, *btnPrintTest = nullptr, *btnAdvanced = nullptr,
                 *btnReset = nullptr, *btnApply = nullptr, *btnExit = nullptr;
 

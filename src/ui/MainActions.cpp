@@ -13,13 +13,7 @@
 
 QByteArray TfrmMain::GetOutputStringMain() const
 {
-    return buildMainString(mainSnapshot(m_state->bindings->snapshot(SettingWindow::Main)));
-}
-
-PortResult TfrmMain::ApplyChangesMain(const OutputRequest &output)
-{
-    WindowsUser user(*this);
-    return applyChanges(output, ApplyStrings{[this] { return GetOutputStringMain(); }}, user);
+    return mainString(m_state->bindings->snapshot(SettingWindow::Main));
 }
 
 void TfrmMain::btnApplyClick()
@@ -27,8 +21,7 @@ void TfrmMain::btnApplyClick()
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);
-    if (runApply(user, [this](const OutputRequest &output) { return ApplyChangesMain(output); }).outcome
-        == ApplyOutcome::Applied)
+    if (runApply({[this] { return GetOutputStringMain(); }}, user).outcome == ApplyOutcome::Applied)
         m_state->SettingsChanged = false;
 }
 

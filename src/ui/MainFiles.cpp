@@ -1,6 +1,7 @@
 // The main window's settings files: Open, Save and Reset.
 
 #include "storage/Errors.h"
+#include "storage/Messages.h"
 #include "storage/ProfileFile.h"
 #include "ui/DialogWin.h"
 #include "ui/MainState.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 
 int TfrmMain::MessDialog(int MessageNumber) { return ::MessDialog(MessageNumber); }
-
-void TfrmMain::SaveINI(const QString &path) { Ini().WriteSettings(path, m_state->CurrentPrinterType); }
 
 void TfrmMain::OpenINI(const QString &path, const QString &group)
 {
@@ -37,7 +36,7 @@ void TfrmMain::btnOpenClick()
         return;
     const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
-        MessDialog(2);
+        MessDialog(msg::FileNotFound);
         return;
     }
     // A file that cannot be read would load as all defaults; say so and load nothing.
@@ -58,7 +57,7 @@ void TfrmMain::btnSaveClick()
     if (showModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
-    if (QFileInfo::exists(path) && MessDialog(101) != 1)
+    if (QFileInfo::exists(path) && MessDialog(msg::ReplaceFile) != msg::LeftButton)
         return;
     // The new file replaces the old one only once it is complete: a failed write leaves the old
     // file as it was.
@@ -72,7 +71,7 @@ void TfrmMain::btnSaveClick()
 
 void TfrmMain::btnResetClick()
 {
-    if (MessDialog(105) != 1)
+    if (MessDialog(msg::ResetMain) != msg::LeftButton)
         return;
     readSettingsGroups(currentProfilePath(), {"Main", "Warning"});
     m_state->SettingsChanged = true;

@@ -1,6 +1,7 @@
 // The main window's printer types: the profile list and the current state.
 
 #include "storage/CurrentState.h"
+#include "storage/Messages.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/MainState.h"
@@ -21,11 +22,12 @@ void TfrmMain::GetVLTFiles()
     if (found.size() > table.size())
         found.resize(table.size());
 
-    const QSignalBlocker quiet(cboPrinterType);
-    cboPrinterType->clear();
+    QComboBox *list = m_state->controls.list(Setting::PrinterType);
+    const QSignalBlocker quiet(list);
+    list->clear();
     if (found.empty()) {
-        cboPrinterType->addItem(QStringLiteral("None"));
-        MessDialog(27);
+        list->addItem(QStringLiteral("None"));
+        MessDialog(msg::NoPrinterTypes);
     }
     QStringList names;
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -38,13 +40,13 @@ void TfrmMain::GetVLTFiles()
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
-    cboPrinterType->addItems(names);
-    cboPrinterType->setCurrentIndex(0);
+    list->addItems(names);
+    list->setCurrentIndex(0);
 }
 
 void TfrmMain::matchPrinterType()
 {
-    const QString text = cboPrinterType->currentText();
+    const QString text = m_state->controls.list(Setting::PrinterType)->currentText();
     for (const TDefault &entry : m_state->PrinterTypeTable)
         if (entry.TypeName == text) {
             m_state->CurrentPrinterType = entry.TypeName;
@@ -73,14 +75,8 @@ void TfrmMain::cboPrinterTypeChange()
 
 void TfrmMain::SavePrinterType(ProfileFile &file)
 {
-    file.writeString(QStringLiteral("Current"), QStringLiteral("Printer Type"), cboPrinterType->currentText());
-}
-
-void TfrmMain::SavePrinterType(const QString &path)
-{
-    ProfileFile file(path);
-    SavePrinterType(file);
-    file.save();
+    file.writeString(QStringLiteral("Current"), QStringLiteral("Printer Type"),
+                     m_state->controls.list(Setting::PrinterType)->currentText());
 }
 
 void TfrmMain::OpenPrinterType(const QString &path)
@@ -88,10 +84,8 @@ void TfrmMain::OpenPrinterType(const QString &path)
     QString name = QStringLiteral("None");
     if (QFileInfo::exists(path))
         name = ProfileFile::read(path, QStringLiteral("Current"), QStringLiteral("Printer Type"), name);
-    selectComboItem(cboPrinterType, name);
+    selectComboItem(m_state->controls.list(Setting::PrinterType), name);
     matchPrinterType();
 }
-
-void TfrmMain::SavePrinterIni() { SavePrinterType(currentStatePath()); }
 
 void TfrmMain::OpenPrinterIni() { OpenPrinterType(currentStatePath()); }

@@ -33,16 +33,26 @@ template <typename Check> void runFieldCheck(TSpinFloatEdit *field, QString &ent
 
 } // namespace
 
+void TfrmMain::connectEntryChecks(const SettingControls &controls, SettingWindow window, QObject *context)
+{
+    for (const SettingRow &row : settingRows()) {
+        if (row.window != window || row.id == Setting::Resistance)
+            continue;
+        if (row.kind == ControlKind::IntegerSpin) {
+            TSpinEdit *field = controls.intSpin(row.id);
+            onAction(field, &TSpinFloatEdit::OnEnter, context, [this, field] { EnterSpinEdit(field); });
+            onAction(field, &TSpinFloatEdit::OnExit, context, [this, field] { ExitSpinEdit(field); });
+        } else if (row.kind == ControlKind::DecimalSpin) {
+            TSpinFloatEdit *field = controls.spin(row.id);
+            onAction(field, &TSpinFloatEdit::OnEnter, context, [this, field] { EnterSpinFEdit(field); });
+            onAction(field, &TSpinFloatEdit::OnExit, context, [this, field] { ExitSpinFEdit(field); });
+        }
+    }
+}
+
 void TfrmMain::connectRuleEvents()
 {
-    for (TSpinEdit *field : {edtHeatSetting, edtPrintSpeed, edtLPSthreshold}) {
-        onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinEdit(field); });
-        onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinEdit(field); });
-    }
-    for (TSpinFloatEdit *field : {edtRibbonLow, edtRibbonOut, edtRewindHigh, edtRewindFull}) {
-        onAction(field, &TSpinFloatEdit::OnEnter, this, [this, field] { EnterSpinFEdit(field); });
-        onAction(field, &TSpinFloatEdit::OnExit, this, [this, field] { ExitSpinFEdit(field); });
-    }
+    connectEntryChecks(m_state->controls, SettingWindow::Main, this);
     // The application tells of a focus change once the control left has had its exit check and its
     // clamp, and the one entered its entry: the group's exit comes after both.
     connect(qApp, &QApplication::focusChanged, this, &TfrmMain::focusMoved);
@@ -68,23 +78,24 @@ void TfrmMain::gpbRibbonExit()
 
 bool TfrmMain::RibbonAndRewindCheck()
 {
-    const TfrmAdvanced *advanced = m_state->advanced;
+    using S = Setting;
+    const ControlBindings &settings = *m_state->bindings;
     rules::SpoolCheck spool;
-    spool.edtRibbonLow = edtRibbonLow->text();
-    spool.edtRibbonOut = edtRibbonOut->text();
-    spool.edtRewindHigh = edtRewindHigh->text();
-    spool.edtRewindFull = edtRewindFull->text();
-    spool.ribbonLowMax = edtRibbonLow->MaxValue();
-    spool.rewindFullMax = edtRewindFull->MaxValue();
-    spool.transferFitted = advanced->cbxTransferFitted->isChecked();
-    spool.rewinderFitted = advanced->cbxRewinderFitted->isChecked();
+    spool.ribbonLow = settings.read(S::RibbonLow).text;
+    spool.ribbonOut = settings.read(S::RibbonOut).text;
+    spool.rewindHigh = settings.read(S::RewindHigh).text;
+    spool.rewindFull = settings.read(S::RewindFull).text;
+    spool.ribbonLowMax = m_state->controls.spin(S::RibbonLow)->MaxValue();
+    spool.rewindFullMax = m_state->controls.spin(S::RewindFull)->MaxValue();
+    spool.transferFitted = settings.read(S::TransferFitted).checked;
+    spool.rewinderFitted = settings.read(S::RewinderFitted).checked;
 
     // Corrections accepted before a field that is no number stay made.
     const auto writeBack = [&] {
-        edtRibbonLow->setText(spool.edtRibbonLow);
-        edtRibbonOut->setText(spool.edtRibbonOut);
-        edtRewindHigh->setText(spool.edtRewindHigh);
-        edtRewindFull->setText(spool.edtRewindFull);
+        settings.write(S::RibbonLow, {spool.ribbonLow});
+        settings.write(S::RibbonOut, {spool.ribbonOut});
+        settings.write(S::RewindHigh, {spool.rewindHigh});
+        settings.write(S::RewindFull, {spool.rewindFull});
         if (spool.settingsChanged)
             m_state->SettingsChanged = true;
     };
@@ -101,13 +112,14 @@ bool TfrmMain::RibbonAndRewindCheck()
 
 void TfrmMain::RibbonAndRewindDoubleCheck()
 {
-    TfrmAdvanced *advanced = m_state->advanced;
+    const ControlBindings &settings = *m_state->bindings;
     const rules::DisplayStates display = Ini().ApplyDisplayRules();
-    const QHash<QString, bool> fields = rules::RibbonAndRewindDoubleCheck(rules::spoolFieldRules(
-        display, advanced->cbxTransferFitted->isChecked(), advanced->cbxRewinderFitted->isChecked()));
+    const QHash<QString, bool> fields = rules::RibbonAndRewindDoubleCheck(
+        rules::spoolFieldRules(display, settings.read(Setting::TransferFitted).checked,
+                               settings.read(Setting::RewinderFitted).checked));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         gpbRibbon->findChild<QWidget *>(it.key())->setEnabled(it.value());
-    advanced->RibbonRewindLimits();
+    m_state->advanced->RibbonRewindLimits();
 }
 
 void TfrmMain::EnterSpinEdit(TSpinEdit *field)
@@ -135,9 +147,4 @@ void TfrmMain::ExitSpinFEdit(TSpinFloatEdit *field)
         rules::ExitSpinFEdit(exit, field->MinValue(), field->MaxValue(),
                              [this](int n) { return MessDialog(n); });
     });
-}
-
-bool TfrmMain::CheckFloat(const QString &text)
-{
-    return rules::CheckFloat(text);
 }

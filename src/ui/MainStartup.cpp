@@ -2,8 +2,10 @@
 
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
+#include "storage/Messages.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
+#include "storage/SettingsSection.h"
 #include "storage/TextCatalogue.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
@@ -69,7 +71,8 @@ void TfrmMain::FormShow()
     }
     const QString statePath = currentStatePath();
     QString source = currentProfilePath();
-    if (QFileInfo::exists(statePath) && TIni::HasSettingsSection(statePath, m_state->CurrentPrinterType))
+    if (QFileInfo::exists(statePath) &&
+        HasSettingsSection(ProfileFile(statePath), m_state->CurrentPrinterType))
         source = statePath;
     readSettingsGroups(source, {"Main", "Advanced", "Warning"});
     Ini().LoadHeadList();
@@ -106,7 +109,7 @@ void TfrmMain::FormShow()
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (m_state->SettingsChanged && MessDialog(124) != 1)
+    if (m_state->SettingsChanged && MessDialog(msg::CloseWithChanges) != msg::LeftButton)
         return false;
     try {
         Ini().SaveCurrentPort();

@@ -5,10 +5,10 @@
 #include "storage/TextTables.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
-#include "ui/Bindings.h"
 #include "ui/CommProb.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
+#include "ui/SettingControls.h"
 #include "ui/Warning.h"
 
 #include <QPointer>
@@ -36,6 +36,7 @@ struct TfrmMain::State {
     // ended in the error box ends that focus change, so the group's exit does not follow.
     int failuresBeforeRibbonExit = 0;
 
+    SettingControls controls;
     QPointer<TfrmAdvanced> advanced;
     QPointer<TfrmWarning> warning;
     QPointer<TfrmAbout> about;

@@ -15,12 +15,11 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 using namespace layout;
 
@@ -31,9 +30,9 @@ TfrmWarning::TfrmWarning(QWidget *parent) : QDialog(parent)
     createControls();
     onAction(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     onAction(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    onAction(cboPort, &QComboBox::activated, this, [this] { cboPortChange(); });
+    onAction(m_controls.list(Setting::Port), &QComboBox::activated, this, [this] { cboPortChange(); });
     // Only a real change of the tick, by the user or the program, recomposes the advice.
-    onAction(cbxReboot, &QCheckBox::toggled, this, [this] { cbxRebootClick(); });
+    onAction(m_controls.tickBox(Setting::Reboot), &QCheckBox::toggled, this, [this] { cbxRebootClick(); });
 }
 
 QFileDialog *TfrmWarning::SaveDialog1()
@@ -44,19 +43,45 @@ QFileDialog *TfrmWarning::SaveDialog1()
     return m_saveDialog;
 }
 
-QString TfrmWarning::OutputChoice() const { return edtHidden->text(); }
-
-void TfrmWarning::setOutputChoice(const QString &choice) { edtHidden->setText(choice); }
-
-bool TfrmWarning::restartOffered() const { return !cbxReboot->isHidden() && ownEnabled(cbxReboot); }
-
-bool TfrmWarning::portIsCom() const { return isSerialPortName(cboPort->currentText()); }
-
-void TfrmWarning::ShowWarning(bool offerRestart)
+QString TfrmWarning::OutputChoice() const
 {
-    cbxReboot->setVisible(offerRestart);
-    cbxReboot->setEnabled(offerRestart);
+    switch (m_choice) {
+    case OutputRequest::Choice::Port:
+        return QStringLiteral("P");
+    case OutputRequest::Choice::File:
+        return QStringLiteral("F");
+    case OutputRequest::Choice::Cancel:
+        break;
+    }
+    return QStringLiteral("C");
+}
+
+bool TfrmWarning::restartOffered() const
+{
+    const QCheckBox *restart = m_controls.tickBox(Setting::Reboot);
+    return !restart->isHidden() && ownEnabled(restart);
+}
+
+bool TfrmWarning::portIsCom() const
+{
+    return isSerialPortName(m_controls.list(Setting::Port)->currentText());
+}
+
+OutputRequest TfrmWarning::ShowWarning(bool offerRestart)
+{
+    QCheckBox *restart = m_controls.tickBox(Setting::Reboot);
+    restart->setVisible(offerRestart);
+    restart->setEnabled(offerRestart);
     showModal(*this);
+    OutputRequest output;
+    output.choice = m_choice;
+    if (m_choice == OutputRequest::Choice::Port) {
+        output.port = m_controls.list(Setting::Port)->currentText();
+        output.restart = offerRestart && restart->isChecked();
+    } else if (m_choice == OutputRequest::Choice::File) {
+        output.file = SaveDialog1()->selectedFiles().value(0);
+    }
+    return output;
 }
 
 void TfrmWarning::showEvent(QShowEvent *event)
@@ -70,39 +95,40 @@ void TfrmWarning::FormShow()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(centreRoundingToEven(screen->geometry(), outerSize(this)));
-    setOutputChoice(QStringLiteral("C"));
+    m_choice = OutputRequest::Choice::Cancel;
     btnOk->setFocus();
     LoadPortWindowTexts();
 }
 
 void TfrmWarning::btnOkClick()
 {
-    if (cboPort->currentText() == QLatin1String("FILE")) {
+    if (m_controls.list(Setting::Port)->currentText() == QLatin1String("FILE")) {
         OutputFile();
         return;
     }
-    setOutputChoice(QStringLiteral("P"));
+    m_choice = OutputRequest::Choice::Port;
     accept();
 }
 
 void TfrmWarning::OutputFile()
 {
-    setOutputChoice(QStringLiteral("C"));
+    m_choice = OutputRequest::Choice::Cancel;
     if (showModal(*SaveDialog1()) == QDialog::Accepted && !SaveDialog1()->selectedFiles().isEmpty()) {
-        setOutputChoice(QStringLiteral("F"));
+        m_choice = OutputRequest::Choice::File;
         accept();
     }
 }
 
 void TfrmWarning::btnCancelClick()
 {
-    setOutputChoice(QStringLiteral("C"));
+    m_choice = OutputRequest::Choice::Cancel;
     reject();
 }
 
 void TfrmWarning::cboPortChange()
 {
-    cbxReboot->setChecked(restartWantedFor(cboPort->currentText()));
+    m_controls.tickBox(Setting::Reboot)
+        ->setChecked(restartWantedFor(m_controls.list(Setting::Port)->currentText()));
     LoadPortWindowTexts();
 }
 
@@ -113,7 +139,7 @@ void TfrmWarning::LoadPortWindowTexts()
     PortAdviceCase situation;
     situation.serialPort = portIsCom();
     situation.restartOffered = restartOffered();
-    situation.restartWanted = cbxReboot->isChecked();
+    situation.restartWanted = m_controls.tickBox(Setting::Reboot)->isChecked();
     situation.userBaudIsDefault = UserBaudIsDefault();
     mmoWarning->setPlainText(portAdvice(situation, TextCatalogue()).join(QLatin1Char('\n')));
 }
@@ -132,14 +158,12 @@ void TfrmWarning::createControls()
     mmoWarning->setFocusPolicy(Qt::NoFocus);
     mmoWarning->setGeometry(6, 6, 314, 100);
 
-    cbxReboot = check(this, "cbxReboot", QStringLiteral("Restart printer"), 16, 128, 200, 17, false);
-    cbxReboot->setToolTip(QStringLiteral("Automatically restart printer to load new settings"));
-    cboPort = list(this, "cboPort", {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "FILE"}, 16, 156, 89, 21);
-    cboPort->setToolTip(QStringLiteral("Computer port connected to printer"));
+    m_controls.create(Setting::Reboot, this, {16, 128, 200, 17}, QStringLiteral("Restart printer"))
+        ->setToolTip(QStringLiteral("Automatically restart printer to load new settings"));
+    m_controls.create(Setting::Port, this, {16, 156, 89, 21})
+        ->setToolTip(QStringLiteral("Computer port connected to printer"));
     lblPort = label(this, "lblPort", QStringLiteral("Port connected to printer"), 114, 160);
     btnOk = button(this, "btnOk", QStringLiteral("&OK"), 16, 196, 75, 25);
     btnOk->setDefault(true);
     btnCancel = button(this, "btnCancel", QStringLiteral("&Cancel"), 251, 196, 75, 25);
-
-    edtHidden = hiddenField(this, "edtHidden", QStringLiteral("C"));
 }

@@ -1,15 +1,15 @@
 #pragma once
 // TfrmWarning: the output-port window, where the user picks the port (or a file) and the restart.
 
+#include "commands/Sequences.h"
+#include "ui/SettingControls.h"
+
 #include <QDialog>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -21,12 +21,16 @@ public:
     static constexpr int ClientWidth = 342;
     static constexpr int ClientHeight = 231;
 
-    // "C" cancelled, "P" send to the port in cboPort, "F" write to SaveDialog1's file.
-    QString OutputChoice() const;
-    void setOutputChoice(const QString &choice);
+    // The settings controls this window made (the port list and the restart box).
+    const SettingControls &controls() const { return m_controls; }
 
-    // Shows the window modally; the restart box is offered (visible and enabled) or not.
-    void ShowWarning(bool offerRestart);
+    // Shows the window modally, with the restart box offered (visible and enabled) or not, and
+    // returns what was chosen: the port and, where it was offered, the restart; the output file;
+    // or nothing.
+    OutputRequest ShowWarning(bool offerRestart);
+    // The choice of the showing, as a letter: "C" cancelled, "P" the port, "F" the output file.
+    // Every showing starts at "C".
+    QString OutputChoice() const;
     bool restartOffered() const;
     bool portIsCom() const;
 
@@ -46,12 +50,9 @@ public:
 
     QFrame *frmMemo = nullptr;
     QPlainTextEdit *mmoWarning = nullptr;
-    QCheckBox *cbxReboot = nullptr;
-    QComboBox *cboPort = nullptr;
     QLabel *lblPort = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
-    QLineEdit *edtHidden = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,5 +60,7 @@ protected:
 private:
     void createControls();
 
+    SettingControls m_controls;
+    OutputRequest::Choice m_choice = OutputRequest::Choice::Cancel;
     QFileDialog *m_saveDialog = nullptr;
 };

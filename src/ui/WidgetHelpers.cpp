@@ -1,5 +1,7 @@
 #include "ui/WidgetHelpers.h"
 
+#include "storage/SettingsModel.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -37,12 +39,12 @@ QString selectedText(const QComboBox *list)
 
 void selectComboItem(QComboBox *list, const QString &value)
 {
-    if (list->count() == 0)
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    const int chosen = listSelection(entries, value);
+    if (chosen < 0)
         return;
     const QSignalBlocker quiet(list);
-    int chosen = 0;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i) == value)
-            chosen = i;
     list->setCurrentIndex(chosen);
 }

@@ -18,6 +18,6 @@ void setRadioChecked(QRadioButton *button, bool checked);
 // The selected entry's text, empty when nothing is selected (an editable list gives its edit text).
 QString selectedText(const QComboBox *list);
 
-// Selects the first entry, then every entry equal to value (the last one wins); an empty list stays
-// without selection. The list's change handlers do not run.
+// Selects the entry listSelection gives for the value: the first, then every entry equal to it (the
+// last one wins); an empty list stays without selection. The list's change handlers do not run.
 void selectComboItem(QComboBox *list, const QString &value);

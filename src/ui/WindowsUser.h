@@ -6,7 +6,6 @@
 #include "commands/Sequences.h"
 
 class TfrmMain;
-class TfrmWarning;
 
 class WindowsUser : public SequenceUser {
 public:
@@ -16,9 +15,6 @@ public:
     OutputRequest chooseOutput(bool offerRestart) override;
     void showCommunicationProblem(const PortFailure &failure) override;
     void saveAppliedSettings() override;
-
-    // The output-port window's last choice, as it holds it.
-    static OutputRequest outputChosenIn(TfrmWarning &window);
 
 private:
     TfrmMain &m_main;

@@ -3,6 +3,7 @@
 #include "LocaleGuard.h"
 #include "TempProgramDir.h"
 #include "storage/Errors.h"
+#include "storage/ProfileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_P(AdvancedStrings, WorkedExamplesAreByteExact)
 
     TempProgramDir dir;
     dir.write("plain.VLT", "[Printer]\nName=Plain\n");
-    EXPECT_EQ(buildPrintHeadString(readPrintHeadData(dir.path("plain.VLT"), 1), "800"),
+    EXPECT_EQ(buildPrintHeadString(readPrintHeadData(ProfileFile(dir.path("plain.VLT")), 1), "800"),
               QByteArray("%%XCCS00\x1B#832W\x1B#1h\x1B#800r\x1B#w"));
 }
 
@@ -202,7 +203,7 @@ TEST_P(PrintHeadString, TakesWidthAndTypeFromTheProfile)
     if (c.profile)
         dir.write("type.VLT", c.profile);
     auto build = [&] {
-        return buildPrintHeadString(readPrintHeadData(dir.path("type.VLT"), c.headNumber),
+        return buildPrintHeadString(readPrintHeadData(ProfileFile(dir.path("type.VLT")), c.headNumber),
                                     QString::fromLatin1(c.resistance));
     };
     if (!c.expected) {
@@ -218,9 +219,9 @@ TEST(PrintHeadString, ProfileIsReadAfreshOnEveryCall)
 {
     TempProgramDir dir;
     dir.write("type.VLT", "[HEAD WIDTH]\nHead1=640\n");
-    EXPECT_EQ(readPrintHeadData(dir.path("type.VLT"), 1).width, QStringLiteral("640"));
+    EXPECT_EQ(readPrintHeadData(ProfileFile(dir.path("type.VLT")), 1).width, QStringLiteral("640"));
     dir.write("type.VLT", "[HEAD WIDTH]\nHead1=1280\n[HEAD TYPE]\nHead1=5\n");
-    const PrintHeadData head = readPrintHeadData(dir.path("type.VLT"), 1);
+    const PrintHeadData head = readPrintHeadData(ProfileFile(dir.path("type.VLT")), 1);
     EXPECT_EQ(head.width, QStringLiteral("1280"));
     EXPECT_EQ(head.type, QStringLiteral("5"));
 }

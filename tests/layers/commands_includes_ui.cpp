@@ -1,2 +1,2 @@
 #include "commands/CommandStrings.h"
-#include "ui/Bindings.h"
+#include "ui/SettingControls.h"

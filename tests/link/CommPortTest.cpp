@@ -549,6 +549,7 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
+    tree.showMachineProcesses();
     OtherProcessHolding terminal(pty.path());
     TCommPort port;
     EXPECT_FALSE(port.OpenPort("COM1"));

@@ -1,5 +1,6 @@
 #include "link/DeviceHolder.h"
 #include "CaseName.h"
+#include "FakeDeviceTree.h"
 #include "Pty.h"
 #include "link/Devices.h"
 
@@ -253,6 +254,7 @@ TEST_P(HolderAmongManyDescriptors, IsFoundAndKeepsThePortBusy)
     const HolderCase &c = GetParam();
     if (c.asNobody && ::geteuid() != 0)
         GTEST_SKIP() << "only root can make a holder of another user";
+    MachineProcessesInView processes;
     Pty pty;
     const QByteArray port = QFile::encodeName(pty.path());
     struct stat node {};
@@ -285,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, HolderAmongManyDescriptors, ::testing::ValuesI
 // device, which hardly any program keeps open.)
 TEST(DeviceHolder, FoundThroughAnotherNodeOfTheSameDevice)
 {
+    MachineProcessesInView processes;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString port = dir.filePath(QStringLiteral("port"));
@@ -298,6 +301,7 @@ TEST(DeviceHolder, FoundThroughAnotherNodeOfTheSameDevice)
 
 TEST(DeviceHolder, NoneWhileOnlyThisProcessHoldsThePort)
 {
+    MachineProcessesInView processes;
     Pty pty; // holds the port itself
     EXPECT_FALSE(deviceHolder(pty.path()));
     const OpenedDevice opened = openDevice(pty.path(), O_RDWR);

@@ -143,6 +143,7 @@ TEST_F(PortFailureTest, BusyPortNamesTheProgramHoldingIt)
 {
     Pty line;
     tree.link("/dev/ttyS0", line.path());
+    tree.showMachineProcesses();
     OtherProcessHolding terminal(line.path());
     StderrCapture quiet;
 

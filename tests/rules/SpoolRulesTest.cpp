@@ -98,10 +98,10 @@ TEST_P(SpoolChecks, AskInOrderAndCorrectOnYes)
     for (const CheckCase &c : kChecks) {
         SCOPED_TRACE(c.name);
         SpoolCheck spool;
-        spool.edtRibbonLow = localDecimal(c.before.ribbonLow);
-        spool.edtRibbonOut = localDecimal(c.before.ribbonOut);
-        spool.edtRewindHigh = localDecimal(c.before.rewindHigh);
-        spool.edtRewindFull = localDecimal(c.before.rewindFull);
+        spool.ribbonLow = localDecimal(c.before.ribbonLow);
+        spool.ribbonOut = localDecimal(c.before.ribbonOut);
+        spool.rewindHigh = localDecimal(c.before.rewindHigh);
+        spool.rewindFull = localDecimal(c.before.rewindFull);
         spool.ribbonLowMax = c.ribbonLowMax;
         spool.rewindFullMax = c.rewindFullMax;
         spool.transferFitted = c.transferFitted;
@@ -109,10 +109,10 @@ TEST_P(SpoolChecks, AskInOrderAndCorrectOnYes)
         ScriptedAnswers user(c.answers);
         EXPECT_EQ(rules::RibbonAndRewindCheck(spool, user.fn()), c.result);
         EXPECT_EQ(user.asked(), c.asked);
-        EXPECT_EQ(spool.edtRibbonLow, localDecimal(c.after.ribbonLow));
-        EXPECT_EQ(spool.edtRibbonOut, localDecimal(c.after.ribbonOut));
-        EXPECT_EQ(spool.edtRewindHigh, localDecimal(c.after.rewindHigh));
-        EXPECT_EQ(spool.edtRewindFull, localDecimal(c.after.rewindFull));
+        EXPECT_EQ(spool.ribbonLow, localDecimal(c.after.ribbonLow));
+        EXPECT_EQ(spool.ribbonOut, localDecimal(c.after.ribbonOut));
+        EXPECT_EQ(spool.rewindHigh, localDecimal(c.after.rewindHigh));
+        EXPECT_EQ(spool.rewindFull, localDecimal(c.after.rewindFull));
         EXPECT_EQ(spool.settingsChanged, c.changed);
     }
 }
@@ -154,7 +154,7 @@ TEST(SpoolCheck, TextThatIsNoNumberStopsAtItsFieldKeepingEarlierCorrections)
         ScriptedAnswers user{Yes};
         EXPECT_THROW(rules::RibbonAndRewindCheck(spool, user.fn()), ConversionError);
         EXPECT_EQ(user.asked(), std::vector<int>{112});
-        EXPECT_EQ(spool.edtRibbonLow, "90");
+        EXPECT_EQ(spool.ribbonLow, "90");
         EXPECT_TRUE(spool.settingsChanged);
     }
     {
@@ -162,7 +162,7 @@ TEST(SpoolCheck, TextThatIsNoNumberStopsAtItsFieldKeepingEarlierCorrections)
         ScriptedAnswers user{Yes};
         EXPECT_THROW(rules::RibbonAndRewindCheck(spool, user.fn()), ConversionError);
         EXPECT_EQ(user.asked(), std::vector<int>{113});
-        EXPECT_EQ(spool.edtRibbonOut, "46.5");
+        EXPECT_EQ(spool.ribbonOut, "46.5");
     }
 }
 
@@ -210,18 +210,18 @@ const DoubleCheckCase kDoubleChecks[] = {
      true},
     {"no rewinder", with([](rules::SpoolFieldRules &r) { r.rewinderFitted = false; }), true, true, false,
      false},
-    {"ribbon max ruled off, unit fitted", with([](rules::SpoolFieldRules &r) { r.edtRibbonMax = false; }),
-     false, false, true, true},
-    {"rewind max ruled off", with([](rules::SpoolFieldRules &r) { r.edtRewindMax = false; }), true, true,
-     false, false},
-    {"ribbon low ruled off, unit fitted", with([](rules::SpoolFieldRules &r) { r.edtRibbonLow = false; }),
-     false, true, true, true},
-    {"ribbon out ruled off", with([](rules::SpoolFieldRules &r) { r.edtRibbonOut = false; }), true, false,
-     true, true},
-    {"rewind high ruled off", with([](rules::SpoolFieldRules &r) { r.edtRewindHigh = false; }), true, true,
+    {"ribbon max ruled off, unit fitted", with([](rules::SpoolFieldRules &r) { r.ribbonMax = false; }), false,
+     false, true, true},
+    {"rewind max ruled off", with([](rules::SpoolFieldRules &r) { r.rewindMax = false; }), true, true, false,
+     false},
+    {"ribbon low ruled off, unit fitted", with([](rules::SpoolFieldRules &r) { r.ribbonLow = false; }), false,
+     true, true, true},
+    {"ribbon out ruled off", with([](rules::SpoolFieldRules &r) { r.ribbonOut = false; }), true, false, true,
+     true},
+    {"rewind high ruled off", with([](rules::SpoolFieldRules &r) { r.rewindHigh = false; }), true, true,
      false, true},
-    {"rewind full ruled off", with([](rules::SpoolFieldRules &r) { r.edtRewindFull = false; }), true, true,
-     true, false},
+    {"rewind full ruled off", with([](rules::SpoolFieldRules &r) { r.rewindFull = false; }), true, true, true,
+     false},
 };
 
 TEST(SpoolDoubleCheck, EnablesAFieldWhenItsRuleItsLargestRollRuleAndItsUnitAllow)

@@ -4,6 +4,7 @@
 
 #include "ui/Accessibility.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "StartedProgram.h"
 #include "TempProgramDir.h"
@@ -183,7 +184,7 @@ TEST(OutputPortWindowForAReader, ReadsTheAdviceWithTheWindowAndFollowsItsChanges
 {
     StartedProgram started{QByteArray()};
     TfrmWarning &window = *started.program.warning;
-    window.cbxReboot->setChecked(true);
+    cbx(&window, "cbxReboot")->setChecked(true);
     window.LoadPortWindowTexts();
 
     QAccessibleInterface *dialog = accessible(&window);
@@ -199,7 +200,7 @@ TEST(OutputPortWindowForAReader, ReadsTheAdviceWithTheWindowAndFollowsItsChanges
     EXPECT_TRUE(reaches(dialog, window.mmoWarning));
 
     // Without the restart the advice changes, and so does what is read.
-    window.cbxReboot->setChecked(false);
+    cbx(&window, "cbxReboot")->setChecked(false);
     EXPECT_NE(advice->text(QAccessible::Name), before);
     EXPECT_EQ(advice->text(QAccessible::Name), adviceRead(window));
 }

@@ -1,12 +1,13 @@
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "StartedProgram.h"
 #include "UserInput.h"
 #include "ui/Advanced.h"
-#include "ui/Bindings.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
+#include "ui/SettingControls.h"
 #include "ui/SpinF.h"
 #include "ui/WidgetHelpers.h"
 
@@ -19,6 +20,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,11 +33,11 @@ const QByteArray kHeads("[NUMBER]\nHEAD=3\n[HEAD NAME]\nHead1=One\nHead2=Two\nHe
 void pickHead(TfrmAdvanced *a, int index)
 {
     ASSERT_TRUE(activate(a));
-    a->cboPrintHeadType->setFocus();
-    while (a->cboPrintHeadType->currentIndex() != index) {
-        const int before = a->cboPrintHeadType->currentIndex();
-        QTest::keyClick(a->cboPrintHeadType, before < index ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(a->cboPrintHeadType->currentIndex(), before);
+    cbo(a, "cboPrintHeadType")->setFocus();
+    while (cbo(a, "cboPrintHeadType")->currentIndex() != index) {
+        const int before = cbo(a, "cboPrintHeadType")->currentIndex();
+        QTest::keyClick(cbo(a, "cboPrintHeadType"), before < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(cbo(a, "cboPrintHeadType")->currentIndex(), before);
     }
 }
 
@@ -59,9 +61,9 @@ TEST_F(AdvancedRules, PickingAHeadShowsItsResistanceWithoutMarkingTheWindow)
     a->AdvancedChanged = false;
     pickHead(a, 2);
     EXPECT_EQ(m->Ini().HeadNumber(), 3);
-    EXPECT_EQ(a->edtResistance->text(), "1200");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "1200");
     pickHead(a, 1);
-    EXPECT_EQ(a->edtResistance->text(), "800.5") << "the text as the profile writes it";
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "800.5") << "the text as the profile writes it";
     EXPECT_FALSE(a->AdvancedChanged);
 }
 
@@ -70,15 +72,15 @@ TEST_F(AdvancedRules, OnlyTheUsersPickOrTypingRunsTheHeadChange)
     start(kHeads);
     // Shown first: each showing loads the window's values afresh.
     ASSERT_TRUE(activate(a));
-    a->edtResistance->setText("999");
-    TIni::SelectComboItem(a->cboPrintHeadType, "Three");
-    ASSERT_EQ(a->cboPrintHeadType->currentIndex(), 2);
-    EXPECT_EQ(a->edtResistance->text(), "999") << "a selection from code";
+    edt(a, "edtResistance")->setText("999");
+    selectComboItem(cbo(a, "cboPrintHeadType"), "Three");
+    ASSERT_EQ(cbo(a, "cboPrintHeadType")->currentIndex(), 2);
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "999") << "a selection from code";
 
     // Typing in the list's text takes the head selected at that moment.
-    a->cboPrintHeadType->setFocus();
-    QTest::keyClicks(a->cboPrintHeadType->lineEdit(), " x");
-    EXPECT_EQ(a->edtResistance->text(), "1200");
+    cbo(a, "cboPrintHeadType")->setFocus();
+    QTest::keyClicks(cbo(a, "cboPrintHeadType")->lineEdit(), " x");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "1200");
 }
 
 struct ResistanceCase {
@@ -117,16 +119,16 @@ TEST_P(ResistanceCheck, LeavingTheFieldChecksAgainstTheSelectedHead)
     const ResistanceCase &c = GetParam();
     start(kNominals);
     pickHead(a, c.head);
-    a->edtResistance->setFocus();
-    ASSERT_TRUE(a->edtResistance->hasFocus());
-    a->edtResistance->setText(c.typed);
+    edt(a, "edtResistance")->setFocus();
+    ASSERT_TRUE(edt(a, "edtResistance")->hasFocus());
+    edt(a, "edtResistance")->setText(c.typed);
     ModalScript s;
     for (int answer : c.answers)
         s.then(answer == 1 ? ModalScript::pressLeft() : ModalScript::pressRight());
     pressTab();
-    EXPECT_FALSE(a->edtResistance->hasFocus());
+    EXPECT_FALSE(edt(a, "edtResistance")->hasFocus());
     EXPECT_EQ(s.shown(), c.shown);
-    EXPECT_EQ(a->edtResistance->text(), c.result);
+    EXPECT_EQ(edt(a, "edtResistance")->text(), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResistanceCheck, ::testing::ValuesIn(kResistances), ByCaseName());
@@ -135,7 +137,7 @@ TEST_F(AdvancedRules, ANominalResistanceThatIsNoWholeNumberKeepsThePreviousOne)
 {
     start(kHeads);
     pickHead(a, 0); // 850
-    a->edtResistance->setFocus();
+    edt(a, "edtResistance")->setFocus();
     {
         ModalScript none;
         pressTab();
@@ -144,18 +146,18 @@ TEST_F(AdvancedRules, ANominalResistanceThatIsNoWholeNumberKeepsThePreviousOne)
     {
         ModalScript s;
         s.then(ModalScript::accept());
-        a->edtResistance->setFocus();
+        edt(a, "edtResistance")->setFocus();
         EXPECT_EQ(s.shown(), QStringList{"errorBox"});
     }
     ASSERT_TRUE(activate(a));
-    a->edtResistance->setFocus();
-    ASSERT_TRUE(a->edtResistance->hasFocus());
-    a->edtResistance->setText("1000");
+    edt(a, "edtResistance")->setFocus();
+    ASSERT_TRUE(edt(a, "edtResistance")->hasFocus());
+    edt(a, "edtResistance")->setText("1000");
     ModalScript s;
     s.then(ModalScript::pressLeft());
     pressTab();
     EXPECT_EQ(s.shown(), QStringList{"message 202"});
-    EXPECT_EQ(a->edtResistance->text(), "978") << "measured against 850 still";
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "978") << "measured against 850 still";
 }
 
 TEST_F(AdvancedRules, ATickOfAFittedBoxReappliesTheSpoolRules)
@@ -163,34 +165,34 @@ TEST_F(AdvancedRules, ATickOfAFittedBoxReappliesTheSpoolRules)
     start("[Alpha]\nRibbon max=60\nThermal transfer fitted=1\nInternal rewinder fitted=1\n");
     a->AdvancedChanged = false;
     ASSERT_TRUE(activate(a));
-    QTest::mouseClick(a->cbxTransferFitted, Qt::LeftButton);
-    ASSERT_FALSE(a->cbxTransferFitted->isChecked());
-    EXPECT_FALSE(ownEnabled(m->edtRibbonLow));
+    QTest::mouseClick(cbx(a, "cbxTransferFitted"), Qt::LeftButton);
+    ASSERT_FALSE(cbx(a, "cbxTransferFitted")->isChecked());
+    EXPECT_FALSE(ownEnabled(edt(m, "edtRibbonLow")));
     EXPECT_FALSE(ownEnabled(m->lblmm2));
-    EXPECT_TRUE(ownEnabled(m->edtRewindFull));
+    EXPECT_TRUE(ownEnabled(edt(m, "edtRewindFull")));
     EXPECT_TRUE(a->AdvancedChanged);
 
     // The largest roll edited meanwhile reaches the main window's limits with the next tick.
-    a->edtRibbonMax->setText("80");
+    edt(a, "edtRibbonMax")->setText("80");
     a->AdvancedChanged = false;
-    a->cbxTransferFitted->setChecked(true);
-    EXPECT_TRUE(ownEnabled(m->edtRibbonLow));
-    EXPECT_EQ(m->edtRibbonLow->MaxValue(), 70);
+    cbx(a, "cbxTransferFitted")->setChecked(true);
+    EXPECT_TRUE(ownEnabled(edt(m, "edtRibbonLow")));
+    EXPECT_EQ(edt(m, "edtRibbonLow")->MaxValue(), 70);
     EXPECT_TRUE(a->AdvancedChanged);
 
     // Setting the tick it already has is no change.
-    a->edtRibbonMax->setText("60");
+    edt(a, "edtRibbonMax")->setText("60");
     a->AdvancedChanged = false;
-    a->cbxTransferFitted->setChecked(true);
+    cbx(a, "cbxTransferFitted")->setChecked(true);
     EXPECT_FALSE(a->AdvancedChanged);
-    EXPECT_EQ(m->edtRibbonLow->MaxValue(), 70);
+    EXPECT_EQ(edt(m, "edtRibbonLow")->MaxValue(), 70);
 
     // Loading reads the largest rolls before the ticks, so a loaded tick applies the loaded size.
     started->program.dir.write(
         "s.CFG", "[Alpha]\nRibbon max=50\nThermal transfer fitted=1\nInternal rewinder fitted=0\n");
     m->OpenINI(started->program.dir.path("s.CFG"), "Advanced");
-    EXPECT_FALSE(ownEnabled(m->edtRewindFull));
-    EXPECT_EQ(m->edtRibbonLow->MaxValue(), 40);
+    EXPECT_FALSE(ownEnabled(edt(m, "edtRewindFull")));
+    EXPECT_EQ(edt(m, "edtRibbonLow")->MaxValue(), 40);
 }
 
 // Which controls mark which window changed, by every settings control of the two windows.
@@ -218,8 +220,8 @@ TEST_F(AdvancedRules, ExactlyTheListedControlsMarkTheirWindowChanged)
         "edtTearbarOffset",  "edtCutterOffset",   "edtStandardAdvance",     "edtHeadAlignment",
         "cbxNoPrintOverRun", "cbxTransferFitted", "cbxRewinderFitted"};
     std::set<QString> inTable;
-    for (const ControlBinding &b : ControlTable)
-        inTable.insert(QLatin1String(b.name));
+    for (const SettingRow &row : settingRows())
+        inTable.insert(QLatin1String(row.control));
     for (const auto *names : {&marksMain, &marksAdvanced})
         for (const QString &name : *names)
             EXPECT_EQ(inTable.count(name), 1u) << name.toStdString() << " is no settings control";
@@ -228,38 +230,48 @@ TEST_F(AdvancedRules, ExactlyTheListedControlsMarkTheirWindowChanged)
     ASSERT_TRUE(activate(a));
     ASSERT_TRUE(activate(m));
     const ControlBindings &bindings = m->Ini().bindings();
-    for (const ControlBinding &b : ControlTable) {
+    // The printer type first: its pick reloads the head list, which then has no entry selected, so
+    // that a move in that one-entry list is a change.
+    std::vector<const SettingRow *> rows = {&settingRow(Setting::PrinterType)};
+    for (const SettingRow &row : settingRows())
+        if (row.id != Setting::PrinterType)
+            rows.push_back(&row);
+    for (const SettingRow *row : rows) {
+        const SettingRow &b = *row;
         if (b.window == SettingWindow::Warning)
             continue;
-        const QString name = QLatin1String(b.name);
-        QWidget *control = bindings.widget(name);
+        const QString name = QLatin1String(b.control);
+        QWidget *control = bindings.of(b.id).widget(b.id);
         if (auto *radio = qobject_cast<QRadioButton *>(control))
             setRadioChecked(radio, false);
         m->setSettingsChanged(false);
         a->AdvancedChanged = false;
         switch (b.kind) {
-        case ControlKind::List: {
+        case ControlKind::ClosedList:
+        case ControlKind::OpenList: {
             // The user moves to another entry with the keyboard.
             auto *list = static_cast<QComboBox *>(control);
             ASSERT_TRUE(activate(control->window()));
             list->setFocus();
             const int before = list->currentIndex();
             QTest::keyClick(list, before + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(list->currentIndex(), before) << b.name;
+            ASSERT_NE(list->currentIndex(), before) << b.control;
             break;
         }
-        case ControlKind::Field: {
+        case ControlKind::IntegerSpin:
+        case ControlKind::DecimalSpin:
+        case ControlKind::HiddenField: {
             auto *field = static_cast<QLineEdit *>(control);
             field->setText(field->text() + "1");
             break;
         }
-        case ControlKind::Check:
-        case ControlKind::Radio:
+        case ControlKind::TickBox:
+        case ControlKind::RadioButton:
             static_cast<QAbstractButton *>(control)->toggle();
             break;
         }
-        EXPECT_EQ(m->SettingsChanged(), marksMain.count(name) == 1) << b.name;
-        EXPECT_EQ(a->AdvancedChanged, marksAdvanced.count(name) == 1) << b.name;
+        EXPECT_EQ(m->SettingsChanged(), marksMain.count(name) == 1) << b.control;
+        EXPECT_EQ(a->AdvancedChanged, marksAdvanced.count(name) == 1) << b.control;
     }
 }
 

@@ -1,6 +1,7 @@
 // The advanced window shown from the Advanced button: what each showing loads, what each way of
 // closing asks and reloads, and Reset.
 
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "ui/Advanced.h"
@@ -50,8 +51,8 @@ TEST_F(AdvancedWindow, AShowingLoadsTheAppliedValuesAndCancelWithoutAnEditAsksNo
     QString shownMeasurement, shownHead;
     openAdvanced(
         [&](TfrmAdvanced &w) {
-            shownMeasurement = w.edtMeasurement->text();
-            shownHead = w.cboPrintHeadType->currentText();
+            shownMeasurement = edt(&w, "edtMeasurement")->text();
+            shownHead = cbo(&w, "cboPrintHeadType")->currentText();
             EXPECT_FALSE(w.AdvancedChanged) << "loading is no edit";
             w.btnCancel->click();
         },
@@ -69,13 +70,13 @@ TEST_F(AdvancedWindow, WithoutStoredSettingsTheShowingLoadsTheProfileAndTheClose
     QString shown;
     openAdvanced(
         [&](TfrmAdvanced &w) {
-            shown = w.edtMeasurement->text();
+            shown = edt(&w, "edtMeasurement")->text();
             w.btnCancel->click();
         },
         script);
     EXPECT_EQ(shown, "90") << "the profile's";
-    EXPECT_EQ(a->edtMeasurement->text(), "70") << "the read default, as nothing was applied yet";
-    EXPECT_EQ(a->edtRibbonMax->text(), "100");
+    EXPECT_EQ(edt(a, "edtMeasurement")->text(), "70") << "the read default, as nothing was applied yet";
+    EXPECT_EQ(edt(a, "edtRibbonMax")->text(), "100");
 }
 
 TEST_F(AdvancedWindow, AnEditThenCancelAsksMessage125)
@@ -84,16 +85,16 @@ TEST_F(AdvancedWindow, AnEditThenCancelAsksMessage125)
     bool stillOpen = false;
     script.then([&](QDialog &d) {
         auto &w = static_cast<TfrmAdvanced &>(d);
-        w.edtMeasurement->setText("65");
+        edt(&w, "edtMeasurement")->setText("65");
         w.btnCancel->click(); // No: the window stays with the edit
-        stillOpen = w.isVisible() && w.edtMeasurement->text() == "65";
+        stillOpen = w.isVisible() && edt(&w, "edtMeasurement")->text() == "65";
         w.btnCancel->click(); // Yes: the edit is dropped
     });
     script.then(ModalScript::pressRight()).then(ModalScript::pressLeft());
     m->btnAdvanced->click();
     EXPECT_EQ(script.shown(), QStringList({"frmAdvanced", "message 125", "message 125"}));
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(a->edtMeasurement->text(), "50");
+    EXPECT_EQ(edt(a, "edtMeasurement")->text(), "50");
 }
 
 TEST_F(AdvancedWindow, EscClosesThroughCancelWithTheSameQuestion)
@@ -101,14 +102,14 @@ TEST_F(AdvancedWindow, EscClosesThroughCancelWithTheSameQuestion)
     ModalScript script;
     script.then([&](QDialog &d) {
         auto &w = static_cast<TfrmAdvanced &>(d);
-        w.edtMeasurement->setText("65");
+        edt(&w, "edtMeasurement")->setText("65");
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     script.then(ModalScript::pressLeft());
     m->btnAdvanced->click();
     EXPECT_EQ(script.shown(), QStringList({"frmAdvanced", "message 125"}));
     EXPECT_FALSE(a->isVisible());
-    EXPECT_EQ(a->edtMeasurement->text(), "50");
+    EXPECT_EQ(edt(a, "edtMeasurement")->text(), "50");
 }
 
 TEST_F(AdvancedWindow, AHeadPickIsNoEditAndGoesBackOnClose)
@@ -116,15 +117,15 @@ TEST_F(AdvancedWindow, AHeadPickIsNoEditAndGoesBackOnClose)
     ModalScript script;
     script.then([&](QDialog &d) {
         auto &w = static_cast<TfrmAdvanced &>(d);
-        w.cboPrintHeadType->setCurrentIndex(1);
-        emit w.cboPrintHeadType->activated(1);
-        EXPECT_EQ(w.edtResistance->text(), "1200");
+        cbo(&w, "cboPrintHeadType")->setCurrentIndex(1);
+        emit cbo(&w, "cboPrintHeadType")->activated(1);
+        EXPECT_EQ(edt(&w, "edtResistance")->text(), "1200");
         w.btnCancel->click();
     });
     m->btnAdvanced->click();
     EXPECT_EQ(script.shown(), QStringList{"frmAdvanced"}) << "no message 125";
-    EXPECT_EQ(a->cboPrintHeadType->currentText(), "Head one");
-    EXPECT_EQ(a->edtResistance->text(), "810");
+    EXPECT_EQ(cbo(a, "cboPrintHeadType")->currentText(), "Head one");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "810");
 }
 
 TEST_F(AdvancedWindow, AnOpenedFilesValuesArriveAtTheNextShowingAsEdits)
@@ -139,7 +140,7 @@ TEST_F(AdvancedWindow, AnOpenedFilesValuesArriveAtTheNextShowingAsEdits)
     QString shown;
     script.then([&](QDialog &d) {
         auto &w = static_cast<TfrmAdvanced &>(d);
-        shown = w.edtMeasurement->text();
+        shown = edt(&w, "edtMeasurement")->text();
         EXPECT_TRUE(w.AdvancedChanged);
         w.btnCancel->click();
     });
@@ -147,7 +148,7 @@ TEST_F(AdvancedWindow, AnOpenedFilesValuesArriveAtTheNextShowingAsEdits)
     m->btnAdvanced->click();
     EXPECT_EQ(script.shown(), QStringList({"frmAdvanced", "message 125"}));
     EXPECT_EQ(shown, "40");
-    EXPECT_EQ(a->edtMeasurement->text(), "50") << "Yes drops them";
+    EXPECT_EQ(edt(a, "edtMeasurement")->text(), "50") << "Yes drops them";
     EXPECT_FALSE(m->OpenedFilePending());
 }
 
@@ -158,9 +159,9 @@ TEST_F(AdvancedWindow, ResetAsksThenLoadsTheProfileAsAnEdit)
     script.then([&](QDialog &d) {
         auto &w = static_cast<TfrmAdvanced &>(d);
         w.btnReset->click();
-        afterNo = w.edtMeasurement->text();
+        afterNo = edt(&w, "edtMeasurement")->text();
         w.btnReset->click();
-        afterYes = w.edtMeasurement->text();
+        afterYes = edt(&w, "edtMeasurement")->text();
         EXPECT_TRUE(w.AdvancedChanged);
         w.btnCancel->click();
     });
@@ -173,7 +174,7 @@ TEST_F(AdvancedWindow, ResetAsksThenLoadsTheProfileAsAnEdit)
 
 TEST_F(AdvancedWindow, TheAdvancedButtonIsBlockedByAFailedSpoolCheckAndChecksAgainAfterTheClose)
 {
-    m->edtRibbonOut->setText("50"); // above ribbon low
+    edt(m, "edtRibbonOut")->setText("50"); // above ribbon low
     {
         ModalScript script;
         script.then(ModalScript::pressLeft()); // Yes corrects it, but this click stays blocked
@@ -189,8 +190,8 @@ TEST_F(AdvancedWindow, TheAdvancedButtonIsBlockedByAFailedSpoolCheckAndChecksAga
     script.then(ModalScript::pressLeft()).then(ModalScript::pressLeft());
     m->btnAdvanced->click();
     EXPECT_EQ(script.shown(), QStringList({"frmAdvanced", "message 110", "message 111"}));
-    EXPECT_EQ(m->edtRewindFull->text(), "140");
-    EXPECT_EQ(m->edtRewindHigh->text(), "130");
+    EXPECT_EQ(edt(m, "edtRewindFull")->text(), "140");
+    EXPECT_EQ(edt(m, "edtRewindHigh")->text(), "130");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // serial and a parallel port, and an output file; the current-state file read back from disk.
 
 #include "ConcurrentWriters.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
@@ -55,8 +56,8 @@ protected:
     {
         return [port, restart](QDialog &d) {
             auto &w = static_cast<TfrmWarning &>(d);
-            w.cboPort->setCurrentIndex(w.cboPort->findText(QLatin1String(port)));
-            w.cbxReboot->setChecked(restart);
+            cbo(&w, "cboPort")->setCurrentIndex(cbo(&w, "cboPort")->findText(QLatin1String(port)));
+            cbx(&w, "cbxReboot")->setChecked(restart);
             w.btnOk->click();
         };
     }
@@ -176,7 +177,7 @@ TEST_F(Apply, APrinterThatStopsReadingFailsTheApplyAndSavesNothing)
 
 TEST_F(Apply, AFailedSpoolCheckStopsTheApplyBeforeThePortWindow)
 {
-    m->edtRibbonOut->setText("50"); // above ribbon low
+    edt(m, "edtRibbonOut")->setText("50"); // above ribbon low
     ModalScript script;
     script.then(ModalScript::pressRight());
     m->btnApply->click();
@@ -197,7 +198,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         QPushButton *button;
         const char *named;
     } cases[] = {
-        {"a value that does not convert", [&] { m->edtHeatSetting->setText("abc"); },
+        {"a value that does not convert", [&] { edt(m, "edtHeatSetting")->setText("abc"); },
          [](ModalScript &s) { s.then(choose("COM1", true)); }, m->btnApply, "abc"},
         {"an output file in a missing folder", [] {},
          [&](ModalScript &s) {
@@ -212,7 +213,7 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m->edtHeatSetting->setText("100");
+        edt(m, "edtHeatSetting")->setText("100");
         c.prepare();
         m->setSettingsChanged(true);
         ModalScript script;
@@ -251,7 +252,7 @@ TEST_F(Apply, TheAdvancedApplyRestoresTheFramingOnlyForASerialPortAt9600No81)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m->cboBaud->setCurrentIndex(m->cboBaud->findText(QLatin1String(c.baud)));
+        cbo(m, "cboBaud")->setCurrentIndex(cbo(m, "cboBaud")->findText(QLatin1String(c.baud)));
         a->AdvancedChanged = true;
         ModalScript script;
         script.then(ModalScript::pressLeft()).then(choose(c.port, true));

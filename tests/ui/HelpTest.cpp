@@ -1,9 +1,9 @@
 #include "ui/Help.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "TempProgramDir.h"
-#include "ui/Warning.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -11,6 +11,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -232,7 +233,7 @@ TEST(HelpKey, OpensTheTopicOfTheFocusedControlsGroup)
     struct {
         QWidget *focus;
         const char *title;
-    } presses[] = {{advanced->edtExtraCache, "Cache"}, {advanced->btnCancel, "Advanced window"}};
+    } presses[] = {{edt(advanced, "edtExtraCache"), "Cache"}, {advanced->btnCancel, "Advanced window"}};
     for (const auto &press : presses) {
         press.focus->setFocus();
         ModalScript script;
@@ -260,11 +261,11 @@ TEST(HelpKey, UsesTheApplicationsFileBesideTheProgramWhateverTheWorkingDirectory
     TfrmMain *main = windows.program.main;
     setApplicationHelpFile(QStringLiteral("Veltool.hlp"));
     activate(main);
-    main->cboBaud->setFocus();
+    cbo(main, "cboBaud")->setFocus();
     ModalScript script;
     QString seen;
     script.then(readTopic(seen));
-    QTest::keyClick(main->cboBaud, Qt::Key_F1);
+    QTest::keyClick(cbo(main, "cboBaud"), Qt::Key_F1);
     QDir::setCurrent(before);
 
     EXPECT_EQ(script.shown(), QStringList{"frmHelp"});
@@ -279,10 +280,10 @@ TEST(HelpKey, DoesNothingWithoutAContextOrAFile)
 
     // The output-port window has no context, and it does not borrow its owner's.
     activate(windows.program.warning);
-    windows.program.warning->cboPort->setFocus();
+    cbo(windows.program.warning, "cboPort")->setFocus();
     {
         ModalScript script;
-        QTest::keyClick(windows.program.warning->cboPort, Qt::Key_F1);
+        QTest::keyClick(cbo(windows.program.warning, "cboPort"), Qt::Key_F1);
         EXPECT_TRUE(script.shown().isEmpty());
     }
     windows.program.warning->hide();
@@ -291,9 +292,9 @@ TEST(HelpKey, DoesNothingWithoutAContextOrAFile)
     setApplicationHelpFile(QString());
     TfrmMain *main = windows.program.main;
     activate(main);
-    main->cboBaud->setFocus();
+    cbo(main, "cboBaud")->setFocus();
     ModalScript script;
-    QTest::keyClick(main->cboBaud, Qt::Key_F1);
+    QTest::keyClick(cbo(main, "cboBaud"), Qt::Key_F1);
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_FALSE(helpRequested(nullptr));
 }

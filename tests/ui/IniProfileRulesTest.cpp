@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "StartedProgram.h"
@@ -107,21 +108,21 @@ TEST(DisplayRules, ANewTypesRulesReplaceThePreviousOnesCompletely)
     TfrmMain *m = program.main;
     const auto expectAll = [&](bool enabled, const char *when) {
         for (const Governed &g : governedControls(program)) {
-            const bool expected = g.control == m->cbxSoftDIP ? !enabled : enabled;
+            const bool expected = g.control == cbx(m, "cbxSoftDIP") ? !enabled : enabled;
             EXPECT_EQ(ownEnabled(g.control), expected) << g.name.toStdString() << " " << when;
         }
     };
 
     // No "DISPLAY" section: everything can be used but the soft DIP box.
     expectAll(true, "without DISPLAY");
-    EXPECT_EQ(program.advanced->edtMaxSpeed->text(), "200");
-    EXPECT_FALSE(m->cbxSoftDIP->isVisible());
+    EXPECT_EQ(field(program.advanced, "edtMaxSpeed")->text(), "200");
+    EXPECT_FALSE(cbx(m, "cbxSoftDIP")->isVisible());
 
     pickPrinterType(m, "Beta");
     expectAll(false, "with every default reversed");
-    EXPECT_EQ(program.advanced->edtMaxSpeed->text(), "150") << "no Max Speed key";
+    EXPECT_EQ(field(program.advanced, "edtMaxSpeed")->text(), "150") << "no Max Speed key";
     EXPECT_TRUE(m->btnSelfTest->isEnabled()) << "no rule governs Print Info";
-    EXPECT_TRUE(m->cboPrinterType->isEnabled()) << "no rule governs the type list";
+    EXPECT_TRUE(cbo(m, "cboPrinterType")->isEnabled()) << "no rule governs the type list";
 
     pickPrinterType(m, "Alpha");
     expectAll(true, "back without DISPLAY");
@@ -132,7 +133,8 @@ TEST(DisplayRules, ADisabledRibbonGroupLeavesItsFieldsOwnStatesAndTakesNoInput)
     StartedProgram started("[DISPLAY]\ngpbRibbon=0\n", true);
     ProgramFixture &program = started.program;
     TfrmMain *m = program.main;
-    TSpinFloatEdit *fields[] = {m->edtRibbonLow, m->edtRibbonOut, m->edtRewindHigh, m->edtRewindFull};
+    TSpinFloatEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtRibbonOut"), edt(m, "edtRewindHigh"),
+                                edt(m, "edtRewindFull")};
 
     EXPECT_FALSE(ownEnabled(m->gpbRibbon));
     for (TSpinFloatEdit *field : fields) {
@@ -140,20 +142,20 @@ TEST(DisplayRules, ADisabledRibbonGroupLeavesItsFieldsOwnStatesAndTakesNoInput)
         EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
     }
     ASSERT_TRUE(activate(m));
-    m->edtRibbonLow->setFocus();
-    EXPECT_FALSE(m->edtRibbonLow->hasFocus()) << "a control in a disabled group takes no input";
+    edt(m, "edtRibbonLow")->setFocus();
+    EXPECT_FALSE(edt(m, "edtRibbonLow")->hasFocus()) << "a control in a disabled group takes no input";
 
     // The fitted-unit rule still sets the fields' own states inside the disabled group.
-    program.advanced->cbxRewinderFitted->setChecked(false);
-    EXPECT_FALSE(ownEnabled(m->edtRewindHigh));
-    program.advanced->cbxRewinderFitted->setChecked(true);
-    EXPECT_TRUE(ownEnabled(m->edtRewindHigh));
+    cbx(program.advanced, "cbxRewinderFitted")->setChecked(false);
+    EXPECT_FALSE(ownEnabled(edt(m, "edtRewindHigh")));
+    cbx(program.advanced, "cbxRewinderFitted")->setChecked(true);
+    EXPECT_TRUE(ownEnabled(edt(m, "edtRewindHigh")));
 
     pickPrinterType(m, "Beta");
     EXPECT_TRUE(m->gpbRibbon->isEnabled());
     ASSERT_TRUE(activate(m));
-    m->edtRibbonLow->setFocus();
-    EXPECT_TRUE(m->edtRibbonLow->hasFocus());
+    edt(m, "edtRibbonLow")->setFocus();
+    EXPECT_TRUE(edt(m, "edtRibbonLow")->hasFocus());
 }
 
 TEST(DisplayRules, TheSpoolFieldsNeedTheirOwnRuleTheLargestRollsRuleAndTheUnitFitted)
@@ -174,21 +176,23 @@ TEST(DisplayRules, TheSpoolFieldsNeedTheirOwnRuleTheLargestRollsRuleAndTheUnitFi
         StartedProgram started(QByteArray("[Alpha]\nThermal transfer fitted=") +
                                (c.transferFitted ? "1" : "0") + "\n[DISPLAY]\n" + c.display);
         TfrmMain *m = started.m;
-        for (QWidget *w : std::initializer_list<QWidget *>{m->edtRibbonLow, m->lblRibbonLow, m->lblmm1})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{edt(m, "edtRibbonLow"), m->lblRibbonLow, m->lblmm1})
             EXPECT_EQ(ownEnabled(w), c.ribbonLow) << c.name << " " << w->objectName().toStdString();
-        for (QWidget *w : std::initializer_list<QWidget *>{m->edtRibbonOut, m->lblRibbonOut, m->lblmm2})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{edt(m, "edtRibbonOut"), m->lblRibbonOut, m->lblmm2})
             EXPECT_EQ(ownEnabled(w), c.ribbonOut) << c.name << " " << w->objectName().toStdString();
-        EXPECT_TRUE(ownEnabled(m->edtRewindFull)) << c.name << ": the rewind pair is not affected";
+        EXPECT_TRUE(ownEnabled(edt(m, "edtRewindFull"))) << c.name << ": the rewind pair is not affected";
     }
 
     // Ticking the unit back enables only what the field's own rule allows.
     StartedProgram started("[DISPLAY]\nedtRibbonLow=0\n");
     ProgramFixture &program = started.program;
-    program.advanced->cbxTransferFitted->setChecked(false);
-    EXPECT_FALSE(ownEnabled(program.main->edtRibbonOut));
-    program.advanced->cbxTransferFitted->setChecked(true);
-    EXPECT_TRUE(ownEnabled(program.main->edtRibbonOut));
-    EXPECT_FALSE(ownEnabled(program.main->edtRibbonLow));
+    cbx(program.advanced, "cbxTransferFitted")->setChecked(false);
+    EXPECT_FALSE(ownEnabled(edt(program.main, "edtRibbonOut")));
+    cbx(program.advanced, "cbxTransferFitted")->setChecked(true);
+    EXPECT_TRUE(ownEnabled(edt(program.main, "edtRibbonOut")));
+    EXPECT_FALSE(ownEnabled(edt(program.main, "edtRibbonLow")));
     EXPECT_FALSE(ownEnabled(program.main->lblmm1));
 }
 
@@ -232,8 +236,8 @@ TEST(DisplayRules, SoftDipEnabledByTheProfileChangesTheMainString)
     for (bool softDip : {false, true}) {
         StartedProgram started(settings + (softDip ? "[DISPLAY]\ncbxSoftDIP=1\n" : ""));
         ProgramFixture &program = started.program;
-        EXPECT_EQ(program.main->cbxSoftDIP->isEnabled(), softDip);
-        EXPECT_FALSE(program.main->cbxSoftDIP->isVisible());
+        EXPECT_EQ(cbx(program.main, "cbxSoftDIP")->isEnabled(), softDip);
+        EXPECT_FALSE(cbx(program.main, "cbxSoftDIP")->isVisible());
         // 4, plus 128 for the soft DIP options, 2 for labels and 8 for the label present sensor.
         EXPECT_TRUE(program.main->GetOutputStringMain().contains(softDip ? "\x1B#142D" : "\x1B#4D"))
             << program.main->GetOutputStringMain().toStdString();
@@ -258,7 +262,7 @@ TEST(PrintHeadList, CountAndNamesComeFromTheProfileAndTheShownTextStays)
     for (const auto &c : cases) {
         StartedProgram started(c.sections);
         ProgramFixture &program = started.program;
-        QComboBox *list = program.advanced->cboPrintHeadType;
+        QComboBox *list = cbo(program.advanced, "cboPrintHeadType");
         EXPECT_EQ(entries(list), c.heads) << c.name;
         EXPECT_EQ(list->currentIndex(), -1) << c.name;
         EXPECT_EQ(program.main->Ini().HeadNumber(), 0) << c.name;
@@ -276,7 +280,7 @@ TEST(PrintHeadList, AHugeHeadCountIsCapped)
 {
     StartedProgram started("[NUMBER]\nHEAD=100000\n[HEAD NAME]\nHead1=First\n");
     ProgramFixture &program = started.program;
-    QComboBox *list = program.advanced->cboPrintHeadType;
+    QComboBox *list = cbo(program.advanced, "cboPrintHeadType");
     ASSERT_EQ(list->count(), rules::MaxHeadCount) << "the list never asks for heads beyond the cap";
     EXPECT_EQ(list->itemText(0), "First");
     EXPECT_EQ(list->itemText(rules::MaxHeadCount - 1), " ");
@@ -289,7 +293,7 @@ TEST(PrintHeadList, APrinterTypePickAndAnOpenRefillTheList)
     program.writeProfile("B.VLT", "Beta", "[NUMBER]\nHEAD=2\n[HEAD NAME]\nHead1=Beta one\nHead2=Beta two\n");
     program.createWindows();
     program.showMain();
-    QComboBox *list = program.advanced->cboPrintHeadType;
+    QComboBox *list = cbo(program.advanced, "cboPrintHeadType");
     EXPECT_EQ(entries(list), QStringList{"Alpha head"});
 
     pickPrinterType(program.main, "Beta");
@@ -305,7 +309,7 @@ TEST(PrintHeadList, APrinterTypePickAndAnOpenRefillTheList)
     EXPECT_EQ(entries(list), QStringList{"Alpha head"});
     EXPECT_EQ(list->currentText(), "Custom head");
     EXPECT_EQ(list->currentIndex(), -1);
-    EXPECT_EQ(program.advanced->edtResistance->text(), "900");
+    EXPECT_EQ(edt(program.advanced, "edtResistance")->text(), "900");
 }
 
 } // namespace

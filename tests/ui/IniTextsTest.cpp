@@ -1,6 +1,7 @@
 // The interface texts through the real windows: the program started over a text file written for
 // each test (or none), and the captions, hints and fields read back from the controls.
 
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
@@ -122,7 +123,7 @@ TEST(InterfaceTexts, WithoutATextFileTheDefaultsReplaceTheDesignedCaptions)
     EXPECT_EQ(p.m->lblHeatSetting->text(), "Heating Setting");
     EXPECT_EQ(p.m->gpbCommuniction->title(), "Communication");
     EXPECT_EQ(p.m->gpbMainPrintDefaults->title(), "Print Defaults");
-    EXPECT_EQ(p.a->cbxNoPrintOverRun->text(), "No Print overrun");
+    EXPECT_EQ(cbx(p.a, "cbxNoPrintOverRun")->text(), "No Print overrun");
     EXPECT_EQ(p.m->mnuHelpTopics->text(), "Help topics");
     EXPECT_EQ(p.m->windowTitle(), "Veltrane");
     EXPECT_EQ(p.m->BaseCaption(), "Veltrane");
@@ -209,12 +210,12 @@ TEST(InterfaceTexts, AMessageDialogMadeBeforeTheTextsTakesThemWhenTheyLoad)
 TEST(InterfaceTexts, ACaptionLabelsLetterTakesTheUserToItsField)
 {
     TextsProgram p("[Labels]\nlblBaud=&Baudrate\nlblSensorOffset=Sensor &offset\nlblPort=P&ort\n");
-    EXPECT_EQ(p.a->lblSensorOffset->buddy(), p.a->edtSensorOffset);
-    EXPECT_EQ(p.w->lblPort->buddy(), p.w->cboPort);
+    EXPECT_EQ(p.a->lblSensorOffset->buddy(), edt(p.a, "edtSensorOffset"));
+    EXPECT_EQ(p.w->lblPort->buddy(), cbo(p.w, "cboPort"));
     ASSERT_TRUE(activate(p.m));
-    ASSERT_FALSE(p.m->cboBaud->hasFocus());
+    ASSERT_FALSE(cbo(p.m, "cboBaud")->hasFocus());
     QTest::keyClick(p.m, Qt::Key_B, Qt::AltModifier);
-    EXPECT_TRUE(p.m->cboBaud->hasFocus());
+    EXPECT_TRUE(cbo(p.m, "cboBaud")->hasFocus());
 }
 
 TEST(InterfaceTexts, KeysAndSectionsAreFoundWhateverTheirLetterCase)
@@ -223,7 +224,7 @@ TEST(InterfaceTexts, KeysAndSectionsAreFoundWhateverTheirLetterCase)
                    "berlauf\nfrmmain=klein\ngpbcommunication=Leitung\n"
                    "test print text=Probe\n[hints]\n0HINT=\xC3\x96"
                    "ffnen\n");
-    EXPECT_EQ(p.a->cbxNoPrintOverRun->text(), QString::fromUtf8("Kein Überlauf"));
+    EXPECT_EQ(cbx(p.a, "cbxNoPrintOverRun")->text(), QString::fromUtf8("Kein Überlauf"));
     EXPECT_EQ(p.m->windowTitle(), "klein");
     EXPECT_EQ(p.m->gpbCommuniction->title(), "Leitung");
     EXPECT_EQ(p.m->TestPrintText(), "Probe");
@@ -261,31 +262,31 @@ TEST(InterfaceTexts, HintsGoToTheirControlsAndNowhereElse)
         const char *hint; // "" for a control that shows none
     } cases[] = {
         {m->btnOpen, "hint 0"},
-        {p.w->cboPort, "hint 3"},
-        {m->cboBaud, "hint 4"},
+        {cbo(p.w, "cboPort"), "hint 3"},
+        {cbo(m, "cboBaud"), "hint 4"},
         // A caption label and its field take the same hint.
         {m->lblRibbonLow, "hint 9"},
-        {m->edtRibbonLow, "hint 9"},
+        {edt(m, "edtRibbonLow"), "hint 9"},
         {a->lblRibbonMax, "hint 11"},
-        {a->edtRibbonMax, "hint 11"},
+        {edt(a, "edtRibbonMax"), "hint 11"},
         {a->lblAutoAdvanceDistance, "hint 45"},
-        {a->edtAutoAdvanceDistance, "hint 45"},
+        {edt(a, "edtAutoAdvanceDistance"), "hint 45"},
         // The two windows' buttons of one name have their own keys.
         {m->btnReset, "hint 24"},
         {a->btnReset, "hint 34"},
         {m->btnApply, "hint 25"},
         {a->btnApply, "hint 35"},
         {a->btnApplyHead, "hint 58"},
-        {m->rbnGapSensor, "hint 39"},
-        {m->rbnMarkSensor, "hint 40"},
-        {a->cbxNoPrintOverRun, "hint 53"},
-        {p.w->cbxReboot, "hint 57"},
+        {rbn(m, "rbnGapSensor"), "hint 39"},
+        {rbn(m, "rbnMarkSensor"), "hint 40"},
+        {cbx(a, "cbxNoPrintOverRun"), "hint 53"},
+        {cbx(p.w, "cbxReboot"), "hint 57"},
         // These fields have a hint of their own, their caption labels none.
-        {a->edtExtraCache, "hint 46"},
+        {edt(a, "edtExtraCache"), "hint 46"},
         {a->lblExtraCache, ""},
-        {a->edtTearbarOffset, "hint 47"},
+        {edt(a, "edtTearbarOffset"), "hint 47"},
         {a->lblTearbarOffset, ""},
-        {a->edtHeadAlignment, "hint 50"},
+        {edt(a, "edtHeadAlignment"), "hint 50"},
         {a->lblHeadAlignment, ""},
         // No hint at all.
         {m->btnSelfTest, ""},
@@ -296,7 +297,7 @@ TEST(InterfaceTexts, HintsGoToTheirControlsAndNowhereElse)
         {a->lblK1, ""},
         {m->gpbRibbon, ""},
         {a->gpbCache, ""},
-        {a->edtMaxSpeed, ""},
+        {field(a, "edtMaxSpeed"), ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.control->toolTip(), QLatin1String(c.hint))
@@ -307,12 +308,12 @@ TEST(InterfaceTexts, HintsGoToTheirControlsAndNowhereElse)
 TEST(InterfaceTexts, HintDefaultsReplaceTheDesignedHints)
 {
     TextsProgram p("[Hints]\n9Hint=\n");
-    EXPECT_EQ(p.w->cboPort->toolTip(), "Communication port used.");
-    EXPECT_EQ(p.w->cbxReboot->toolTip(), "Automatically restart printer to load new settings.");
-    EXPECT_EQ(p.m->edtRibbonOut->toolTip(), "Diameter of the ribbon spool when empty.");
+    EXPECT_EQ(cbo(p.w, "cboPort")->toolTip(), "Communication port used.");
+    EXPECT_EQ(cbx(p.w, "cbxReboot")->toolTip(), "Automatically restart printer to load new settings.");
+    EXPECT_EQ(edt(p.m, "edtRibbonOut")->toolTip(), "Diameter of the ribbon spool when empty.");
     // A key present but empty: the label gets nothing, and so does its field.
     EXPECT_EQ(p.m->lblRibbonLow->toolTip(), "");
-    EXPECT_EQ(p.m->edtRibbonLow->toolTip(), "");
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->toolTip(), "");
 }
 
 TEST(InterfaceTexts, TheAboutTextAndTheCheckListTakeTheirLinesInOrder)

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "Controls.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
@@ -60,11 +61,11 @@ struct SpoolProgram : StartedProgram {
 TEST(SpoolRules, TheFirstShowingDerivesTheMaximaFromTheLargestRolls)
 {
     SpoolProgram p("Ribbon max=60\nRewind max=45\n");
-    EXPECT_EQ(p.m->edtRibbonLow->MaxValue(), 50);
-    EXPECT_EQ(p.m->edtRibbonOut->MaxValue(), 50);
-    EXPECT_EQ(p.m->edtRewindHigh->MaxValue(), 35);
-    EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 35);
-    EXPECT_EQ(p.m->edtRibbonLow->MinValue(), 18.5) << "the minima never change";
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->MaxValue(), 50);
+    EXPECT_EQ(edt(p.m, "edtRibbonOut")->MaxValue(), 50);
+    EXPECT_EQ(edt(p.m, "edtRewindHigh")->MaxValue(), 35);
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->MaxValue(), 35);
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->MinValue(), 18.5) << "the minima never change";
     EXPECT_FALSE(p.m->SettingsChanged());
     EXPECT_FALSE(p.a->AdvancedChanged);
 }
@@ -152,8 +153,8 @@ TEST_P(SpoolGroupExit, LeavingTheGroupChecksTheDiameters)
     const LeaveGroupCase &c = GetParam();
     SpoolProgram p(c.settings);
     // Through two fields whose own checks pass.
-    TSpinFloatEdit *first = c.throughRibbonFields ? p.m->edtRibbonOut : p.m->edtRewindHigh;
-    TSpinFloatEdit *second = c.throughRibbonFields ? p.m->edtRibbonLow : p.m->edtRewindFull;
+    TSpinFloatEdit *first = c.throughRibbonFields ? edt(p.m, "edtRibbonOut") : edt(p.m, "edtRewindHigh");
+    TSpinFloatEdit *second = c.throughRibbonFields ? edt(p.m, "edtRibbonLow") : edt(p.m, "edtRewindFull");
     ASSERT_TRUE(focusInto(first));
     {
         ModalScript quiet;
@@ -165,10 +166,10 @@ TEST_P(SpoolGroupExit, LeavingTheGroupChecksTheDiameters)
     p.m->btnCalibrate->setFocus();
     ASSERT_TRUE(p.m->btnCalibrate->hasFocus());
     EXPECT_EQ(s.shown(), c.shown);
-    EXPECT_EQ(p.m->edtRibbonLow->text(), localDecimal(c.ribbonLow));
-    EXPECT_EQ(p.m->edtRibbonOut->text(), localDecimal(c.ribbonOut));
-    EXPECT_EQ(p.m->edtRewindHigh->text(), localDecimal(c.rewindHigh));
-    EXPECT_EQ(p.m->edtRewindFull->text(), localDecimal(c.rewindFull));
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->text(), localDecimal(c.ribbonLow));
+    EXPECT_EQ(edt(p.m, "edtRibbonOut")->text(), localDecimal(c.ribbonOut));
+    EXPECT_EQ(edt(p.m, "edtRewindHigh")->text(), localDecimal(c.rewindHigh));
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->text(), localDecimal(c.rewindFull));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpoolGroupExit, ::testing::ValuesIn(kLeaveGroup), ByCaseName());
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpoolGroupExit, ::testing::ValuesIn(kLeaveGroup)
 TEST(SpoolRules, TabbingOutOfTheGroupIsLeavingIt)
 {
     SpoolProgram p("Ribbon low=50\nRibbon out=60\n");
-    ASSERT_TRUE(focusInto(p.m->edtRewindFull));
+    ASSERT_TRUE(focusInto(edt(p.m, "edtRewindFull")));
     ModalScript s;
     script(s, {Button::Left});
     pressTab();
@@ -188,12 +189,12 @@ TEST(SpoolRules, TabbingOutOfTheGroupIsLeavingIt)
 TEST(SpoolRules, ASmallerRewindMaximumAsksAboutBothRewindDiameters)
 {
     SpoolProgram p("Rewind high=180\nRewind full=200\n");
-    ASSERT_EQ(p.m->edtRewindFull->MaxValue(), 210);
-    p.a->edtRewindMax->setText("150");
+    ASSERT_EQ(edt(p.m, "edtRewindFull")->MaxValue(), 210);
+    edt(p.a, "edtRewindMax")->setText("150");
     p.a->RibbonRewindLimits();
-    EXPECT_EQ(p.m->edtRewindHigh->MaxValue(), 140);
-    EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 140);
-    EXPECT_EQ(p.m->edtRewindFull->text(), "200") << "new limits leave the texts alone";
+    EXPECT_EQ(edt(p.m, "edtRewindHigh")->MaxValue(), 140);
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->MaxValue(), 140);
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->text(), "200") << "new limits leave the texts alone";
 
     p.m->setSettingsChanged(false);
     {
@@ -202,8 +203,8 @@ TEST(SpoolRules, ASmallerRewindMaximumAsksAboutBothRewindDiameters)
         EXPECT_FALSE(p.m->RibbonAndRewindCheck());
         EXPECT_EQ(s.shown(), QStringList({"message 110", "message 111"}));
     }
-    EXPECT_EQ(p.m->edtRewindFull->text(), "140");
-    EXPECT_EQ(p.m->edtRewindHigh->text(), "130");
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->text(), "140");
+    EXPECT_EQ(edt(p.m, "edtRewindHigh")->text(), "130");
     EXPECT_TRUE(p.m->SettingsChanged());
     ModalScript none;
     EXPECT_TRUE(p.m->RibbonAndRewindCheck()) << "the corrected values pass";
@@ -212,8 +213,8 @@ TEST(SpoolRules, ASmallerRewindMaximumAsksAboutBothRewindDiameters)
 TEST(SpoolRules, UnfittedUnitsAreNotChecked)
 {
     SpoolProgram p("Ribbon low=50\nRibbon out=60\nRewind high=215\nRewind full=212\n");
-    p.a->cbxTransferFitted->setChecked(false);
-    p.a->cbxRewinderFitted->setChecked(false);
+    cbx(p.a, "cbxTransferFitted")->setChecked(false);
+    cbx(p.a, "cbxRewinderFitted")->setChecked(false);
     ModalScript none;
     EXPECT_TRUE(p.m->RibbonAndRewindCheck());
 }
@@ -224,29 +225,29 @@ TEST(SpoolRules, LeavingAFieldRunsItsCheckThenItsClampThenTheGroupCheck)
     // check asks 202; Cancel gives back the 95 it held. The field's own clamp then makes it 90, so
     // the group's check finds edtRibbonLow in order (no 112) and only edtRibbonOut above it (113).
     SpoolProgram p("Ribbon low=95\nRibbon out=92\n");
-    ASSERT_TRUE(focusInto(p.m->edtRibbonLow));
-    p.m->edtRibbonLow->setText("96");
+    ASSERT_TRUE(focusInto(edt(p.m, "edtRibbonLow")));
+    edt(p.m, "edtRibbonLow")->setText("96");
     ModalScript s;
     script(s, {Button::Right, Button::Left});
     p.m->btnCalibrate->setFocus();
     EXPECT_EQ(s.shown(), QStringList({"message 202", "message 113"}));
-    EXPECT_EQ(p.m->edtRibbonLow->text(), "90");
-    EXPECT_EQ(p.m->edtRibbonOut->text(), "86.5");
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->text(), "90");
+    EXPECT_EQ(edt(p.m, "edtRibbonOut")->text(), "86.5");
 }
 
 TEST(SpoolRules, AFieldCheckEndingInTheErrorBoxEndsTheFocusChangeThere)
 {
     // The field was loaded with a text that is no number, so Cancel at 202 cannot give it back.
     SpoolProgram p("Ribbon low=abc\nRibbon out=40\n");
-    ASSERT_TRUE(focusInto(p.m->edtRibbonLow));
-    p.m->edtRibbonLow->setText("96");
+    ASSERT_TRUE(focusInto(edt(p.m, "edtRibbonLow")));
+    edt(p.m, "edtRibbonLow")->setText("96");
     ModalScript s;
     script(s, {Button::Right});
     s.then(ModalScript::accept());
     p.m->btnCalibrate->setFocus();
     EXPECT_EQ(s.shown(), QStringList({"message 202", "errorBox"}))
         << "neither the clamp nor the group's check";
-    EXPECT_EQ(p.m->edtRibbonLow->text(), "96");
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->text(), "96");
 }
 
 TEST(SpoolRules, ADiameterThatIsNoNumberStopsTheCheckKeepingEarlierCorrections)
@@ -255,15 +256,15 @@ TEST(SpoolRules, ADiameterThatIsNoNumberStopsTheCheckKeepingEarlierCorrections)
     // reaches the rewind pair, which would ask 110.
     SpoolProgram p("Ribbon low=95\nRibbon out=abc\nRewind full=212\n");
     p.m->setSettingsChanged(false);
-    ASSERT_TRUE(focusInto(p.m->edtRewindHigh));
+    ASSERT_TRUE(focusInto(edt(p.m, "edtRewindHigh")));
     ModalScript s;
     script(s, {Button::Left});
     s.then(ModalScript::accept());
     p.m->btnCalibrate->setFocus();
     EXPECT_EQ(s.shown(), QStringList({"message 112", "errorBox"}));
-    EXPECT_EQ(p.m->edtRibbonLow->text(), "90");
-    EXPECT_EQ(p.m->edtRibbonOut->text(), "abc");
-    EXPECT_EQ(p.m->edtRewindFull->text(), "212");
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->text(), "90");
+    EXPECT_EQ(edt(p.m, "edtRibbonOut")->text(), "abc");
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->text(), "212");
     EXPECT_TRUE(p.m->SettingsChanged());
 }
 
@@ -273,8 +274,8 @@ TEST(SpoolRules, OpenReappliesTheSpoolRules)
     SpoolProgram p("");
     ModalScript s;
     p.openWithLargestRolls("60", "100", s, false);
-    EXPECT_EQ(p.m->edtRibbonLow->MaxValue(), 50);
-    EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 90);
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->MaxValue(), 50);
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->MaxValue(), 90);
 }
 
 TEST(SpoolRules, ALargestRollThatIsNoNumberEndsOpenInTheErrorBox)
@@ -284,8 +285,8 @@ TEST(SpoolRules, ALargestRollThatIsNoNumberEndsOpenInTheErrorBox)
     ModalScript s;
     p.openWithLargestRolls("60", "big", s, true);
     EXPECT_EQ(s.shown(), QStringList({"OpenDialog1", "errorBox"}));
-    EXPECT_EQ(p.m->edtRibbonLow->MaxValue(), 50);
-    EXPECT_EQ(p.m->edtRewindFull->MaxValue(), 210) << "left as it was";
+    EXPECT_EQ(edt(p.m, "edtRibbonLow")->MaxValue(), 50);
+    EXPECT_EQ(edt(p.m, "edtRewindFull")->MaxValue(), 210) << "left as it was";
     EXPECT_EQ(p.m->windowTitle(), "Veltrane") << "Open went no further";
     EXPECT_FALSE(p.m->OpenedFilePending());
     EXPECT_TRUE(p.m->SettingsChanged());
@@ -432,33 +433,33 @@ TEST(EntryChecks, EachEntryRemembersTheTextAnew)
 {
     // The text remembered is the one the field held when it was last entered, in either window.
     SpoolProgram p("");
-    p.m->edtPrintSpeed->setText("70");
-    ASSERT_TRUE(focusInto(p.m->edtPrintSpeed));
-    p.m->edtPrintSpeed->setText("80");
+    edt(p.m, "edtPrintSpeed")->setText("70");
+    ASSERT_TRUE(focusInto(edt(p.m, "edtPrintSpeed")));
+    edt(p.m, "edtPrintSpeed")->setText("80");
     pressTab();
-    p.a->edtMeasurement->setText("90");
-    ASSERT_TRUE(focusInto(p.a->edtMeasurement));
-    ASSERT_TRUE(focusInto(p.m->edtPrintSpeed));
-    p.m->edtPrintSpeed->setText("abc");
+    edt(p.a, "edtMeasurement")->setText("90");
+    ASSERT_TRUE(focusInto(edt(p.a, "edtMeasurement")));
+    ASSERT_TRUE(focusInto(edt(p.m, "edtPrintSpeed")));
+    edt(p.m, "edtPrintSpeed")->setText("abc");
     ModalScript s;
     script(s, {Button::Left});
     pressTab();
     EXPECT_EQ(s.shown(), QStringList{"message 10"});
-    EXPECT_EQ(p.m->edtPrintSpeed->text(), "80");
+    EXPECT_EQ(edt(p.m, "edtPrintSpeed")->text(), "80");
 }
 
 TEST(EntryChecks, ACancelWithNoNumberRememberedEndsInTheErrorBox)
 {
     SpoolProgram p("");
-    p.m->edtPrintSpeed->setText("fast");
-    ASSERT_TRUE(focusInto(p.m->edtPrintSpeed));
-    p.m->edtPrintSpeed->setText("400");
+    edt(p.m, "edtPrintSpeed")->setText("fast");
+    ASSERT_TRUE(focusInto(edt(p.m, "edtPrintSpeed")));
+    edt(p.m, "edtPrintSpeed")->setText("400");
     ModalScript s;
     script(s, {Button::Right});
     s.then(ModalScript::accept());
     pressTab();
     EXPECT_EQ(s.shown(), QStringList({"message 202", "errorBox"}));
-    EXPECT_EQ(p.m->edtPrintSpeed->text(), "400") << "kept as it stands; its own clamp does not run";
+    EXPECT_EQ(edt(p.m, "edtPrintSpeed")->text(), "400") << "kept as it stands; its own clamp does not run";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,10 +474,10 @@ TEST(ChangedFlags, LeavingAPlainUnchangedFieldMarksNothing)
         const char *before, *after;
         bool changed;
     } cases[] = {
-        {p.m->edtHeatSetting, "100", "100", false},
-        {p.m->edtRibbonLow, "36.0", "36", true},
-        {p.a->edtMeasurement, "70", "70", false},
-        {p.a->edtSensorOffset, "16.250", "16.25", true},
+        {edt(p.m, "edtHeatSetting"), "100", "100", false},
+        {edt(p.m, "edtRibbonLow"), "36.0", "36", true},
+        {edt(p.a, "edtMeasurement"), "70", "70", false},
+        {edt(p.a, "edtSensorOffset"), "16.250", "16.25", true},
     };
     for (const auto &c : cases) {
         const bool advanced = c.field->window() == p.a;

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "UserInput.h"
@@ -38,8 +39,8 @@ TEST(PrinterTypes, ListIsSortedTableKeepsSearchOrder)
     program.writeProfile("c.VLT", "C");
     program.createWindows();
     TfrmMain *m = program.main;
-    EXPECT_EQ(entries(m->cboPrinterType), QStringList({"A", "B", "C"}));
-    EXPECT_EQ(m->cboPrinterType->currentText(), "A");
+    EXPECT_EQ(entries(cbo(m, "cboPrinterType")), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(cbo(m, "cboPrinterType")->currentText(), "A");
     EXPECT_TRUE(m->CurrentPrinterType().isEmpty()) << "set only at the first showing";
     const QStringList order = directoryOrder(program.dir.dir());
     ASSERT_EQ(order.size(), 3);
@@ -63,12 +64,12 @@ TEST(PrinterTypes, NoProfileListsNoneAndSaysSo)
     script.then(ModalScript::pressLeft());
     program.createWindows();
     EXPECT_EQ(script.shown(), QStringList{"message 27"});
-    EXPECT_EQ(entries(program.main->cboPrinterType), QStringList{"None"});
+    EXPECT_EQ(entries(cbo(program.main, "cboPrinterType")), QStringList{"None"});
     for (const TDefault &entry : program.main->PrinterTypeTable())
         EXPECT_EQ(entry.FileName, "None");
     program.showMain();
     EXPECT_EQ(program.main->CurrentPrinterType(), "None");
-    EXPECT_EQ(program.main->cboBaud->currentText(), "9600") << "read defaults";
+    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "9600") << "read defaults";
 }
 
 TEST(PrinterTypes, OnlyTwentyOneProfilesAreOffered)
@@ -77,7 +78,7 @@ TEST(PrinterTypes, OnlyTwentyOneProfilesAreOffered)
     for (int i = 0; i < 23; ++i)
         program.writeProfile(QStringLiteral("p%1.VLT").arg(i), QStringLiteral("Type %1").arg(i, 2, 10, QChar(u'0')).toLatin1().constData());
     program.createWindows();
-    EXPECT_EQ(program.main->cboPrinterType->count(), 21);
+    EXPECT_EQ(cbo(program.main, "cboPrinterType")->count(), 21);
     for (const TDefault &entry : program.main->PrinterTypeTable())
         EXPECT_NE(entry.FileName, "None");
 }
@@ -89,11 +90,11 @@ TEST(PrinterTypes, SameNameMakesTheLaterProfileCurrent)
     program.writeProfile("s2.VLT", "Same", "[Same]\nBaud=4800\n");
     program.createWindows();
     TfrmMain *m = program.main;
-    EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Same", "Same"}));
+    EXPECT_EQ(entries(cbo(m, "cboPrinterType")), QStringList({"Same", "Same"}));
     pickPrinterType(m, "Same");
     const QString later = directoryOrder(program.dir.dir()).constLast();
     EXPECT_EQ(m->CurrentPrinterTypeFile(), later);
-    EXPECT_EQ(m->cboBaud->currentText(), later == "s1.VLT" ? "2400" : "4800");
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), later == "s1.VLT" ? "2400" : "4800");
 }
 
 TEST(PrinterTypes, NamelessProfileFallsToTheNoneFillers)
@@ -103,11 +104,11 @@ TEST(PrinterTypes, NamelessProfileFallsToTheNoneFillers)
     program.writeProfile("nameless.VLT", nullptr, "[None]\nBaud=2400\n");
     program.createWindows();
     TfrmMain *m = program.main;
-    EXPECT_EQ(entries(m->cboPrinterType), QStringList({"Named", "None"}));
+    EXPECT_EQ(entries(cbo(m, "cboPrinterType")), QStringList({"Named", "None"}));
     pickPrinterType(m, "None");
     EXPECT_EQ(m->CurrentPrinterType(), "None");
     EXPECT_EQ(m->CurrentPrinterTypeFile(), "None");
-    EXPECT_EQ(m->cboBaud->currentText(), "9600") << "no file named None: read defaults";
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "9600") << "no file named None: read defaults";
     EXPECT_TRUE(m->SettingsChanged());
 }
 
@@ -133,11 +134,11 @@ TEST(PrinterTypes, StoredStateOrProfileByTheBaudKey)
         program.showMain();
         TfrmMain *m = program.main;
         EXPECT_EQ(m->CurrentPrinterType(), "Alpha") << c.name;
-        EXPECT_EQ(m->cboBaud->currentText(), c.atStart) << c.name;
+        EXPECT_EQ(cbo(m, "cboBaud")->currentText(), c.atStart) << c.name;
         EXPECT_FALSE(m->SettingsChanged()) << c.name;
         pickPrinterType(m, "Beta");
         pickPrinterType(m, "Alpha");
-        EXPECT_EQ(m->cboBaud->currentText(), c.onPick) << c.name;
+        EXPECT_EQ(cbo(m, "cboBaud")->currentText(), c.onPick) << c.name;
         EXPECT_TRUE(m->SettingsChanged()) << c.name;
     }
 }
@@ -150,10 +151,10 @@ TEST(PrinterTypes, APickIsRecordedOnlyByAnApply)
     program.dir.write("VLTCurr.ini", "[Current]\nPrinter Type=Beta\n");
     program.createWindows();
     program.showMain();
-    EXPECT_EQ(program.main->cboPrinterType->currentText(), "Beta");
+    EXPECT_EQ(cbo(program.main, "cboPrinterType")->currentText(), "Beta");
     pickPrinterType(program.main, "Alpha");
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Beta");
-    program.main->SavePrinterIni();
+    program.main->saveAppliedSettings();
     EXPECT_EQ(ProfileFile::read(program.dir.path("VLTCurr.ini"), "Current", "Printer Type", ""), "Alpha");
 }
 

@@ -2,6 +2,7 @@
 // A wider font or a style that puts group captions above the frame fails here.
 
 #include "ui/ProgramLook.h"
+#include "Controls.h"
 #include "ProgramFixture.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
@@ -295,7 +296,7 @@ TEST_F(ProgramWindowsLook, NoTwoControlsOverlap)
 TEST_F(ProgramWindowsLook, CaptionsFitTheirControls)
 {
     // The captions known to be long, by name, before the general sweep.
-    const QRadioButton *everyError = program.main->rbnMeasureEveryError;
+    const QRadioButton *everyError = rbn(program.main, "rbnMeasureEveryError");
     const QStyleOptionButton everyErrorOption = StyleOption<QRadioButton, QStyleOptionButton>::of(everyError);
     EXPECT_LE(
         everyError->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &everyErrorOption, everyError) +
@@ -303,8 +304,8 @@ TEST_F(ProgramWindowsLook, CaptionsFitTheirControls)
                                              everyError) +
             textWidth(everyError, everyError->text()),
         everyError->width());
-    EXPECT_LT(program.main->lblStopBits->geometry().right(), program.main->cboStopBits->x());
-    EXPECT_LT(program.main->lblDataBits->geometry().right(), program.main->cboDataBits->x());
+    EXPECT_LT(program.main->lblStopBits->geometry().right(), cbo(program.main, "cboStopBits")->x());
+    EXPECT_LT(program.main->lblDataBits->geometry().right(), cbo(program.main, "cboDataBits")->x());
 
     for (QLabel *label : all<QLabel>())
         EXPECT_LE(textWidth(label, label->text()), label->width()) << nameOf(label);

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "EnvironmentGuard.h"
 #include "FakeDeviceTree.h"
 #include "ModalScript.h"
@@ -49,7 +50,7 @@ TEST(ReadOnlyProgramDir, KeepsTheStateInTheUsersFolderAndStartsTheDialogsAtHome)
     program.showMain();
 
     EXPECT_EQ(program.main->CurrentPrinterType(), "Alpha") << "the profiles are read where they are";
-    EXPECT_EQ(program.main->cboBaud->currentText(), "4800");
+    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "4800");
     EXPECT_EQ(ProfileFile::read(statePath, "Ports", "Port1", ""), "LPT1") << "the ports found are the user's";
     EXPECT_EQ(QDir(program.main->OpenDialog1()->directory()).absolutePath(),
               QDir(home.path()).absolutePath());

@@ -6,7 +6,7 @@
 #include "ShippedData.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
-#include "storage/SettingsKeys.h"
+#include "storage/SettingsModel.h"
 #include "ui/About.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
@@ -52,7 +52,7 @@ TEST(SampleDataControls, EveryKeyHoldsAValueItsControlAccepts)
     for (const QString &path : profiles) {
         const ProfileFile profile(path);
         const QString type = profile.readString(QStringLiteral("Printer"), QStringLiteral("Name"), QString());
-        for (const SettingKey &key : SettingKeys) {
+        for (const SettingRow &key : storedSettings()) {
             SCOPED_TRACE((QFileInfo(path).fileName() + QStringLiteral(": ") + QLatin1String(key.key)).toStdString());
             ASSERT_TRUE(profile.hasKey(type, QLatin1String(key.key)));
             const QString text = profile.readString(type, QLatin1String(key.key), QString());

@@ -1,15 +1,16 @@
 #include "CaseName.h"
+#include "Controls.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "ui/Guard.h"
-#include "ui/WidgetHelpers.h"
-#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "ui/Advanced.h"
+#include "ui/Guard.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,6 @@ const ControlCase kControls[] = {
     {"edtMaxSpeed", "advanced", Kind::Hidden, 0, 0, 0, "150"},
     {"cboPort", "warning", Kind::List, 0, 0, 0, "COM1|COM2|COM3|COM4|LPT1|LPT2|FILE"},
     {"cbxReboot", "warning", Kind::Check, 0, 0, 0, "0"},
-    {"edtHidden", "warning", Kind::Hidden, 0, 0, 0, "C"},
 };
 
 class SettingsControl : public ::testing::TestWithParam<ControlCase> {
@@ -175,19 +175,19 @@ protected:
     // The first worked example, put into the controls themselves.
     void setFirstExample()
     {
-        m->rbnUseDipSwitch->setChecked(true);
-        m->cboBaud->setCurrentText("9600");
-        m->cboParity->setCurrentIndex(0);
-        m->cboDataBits->setCurrentIndex(1);
-        m->cboStopBits->setCurrentIndex(0);
-        m->edtRewindHigh->setText("170");
-        m->edtRewindFull->setText("180");
-        m->edtHeatSetting->setText("100");
-        m->edtRibbonLow->setText(QStringLiteral("36") + LocalDecimalSeparatorText() + "0");
-        m->edtRibbonOut->setText(QStringLiteral("32") + LocalDecimalSeparatorText() + "5");
-        m->edtPrintSpeed->setText("70");
-        m->rbnMeasureEveryError->setChecked(true);
-        m->edtLPSthreshold->setText("100");
+        rbn(m, "rbnUseDipSwitch")->setChecked(true);
+        cbo(m, "cboBaud")->setCurrentText("9600");
+        cbo(m, "cboParity")->setCurrentIndex(0);
+        cbo(m, "cboDataBits")->setCurrentIndex(1);
+        cbo(m, "cboStopBits")->setCurrentIndex(0);
+        edt(m, "edtRewindHigh")->setText("170");
+        edt(m, "edtRewindFull")->setText("180");
+        edt(m, "edtHeatSetting")->setText("100");
+        edt(m, "edtRibbonLow")->setText(QStringLiteral("36") + LocalDecimalSeparatorText() + "0");
+        edt(m, "edtRibbonOut")->setText(QStringLiteral("32") + LocalDecimalSeparatorText() + "5");
+        edt(m, "edtPrintSpeed")->setText("70");
+        rbn(m, "rbnMeasureEveryError")->setChecked(true);
+        edt(m, "edtLPSthreshold")->setText("100");
     }
     static QString LocalDecimalSeparatorText() { return QLocale().decimalPoint(); }
 };
@@ -203,12 +203,12 @@ TEST_F(MainWindowString, ReadsTheControlsAsTheyStand)
     {
         LocaleGuard comma(LocaleGuard::decimalComma());
         setFirstExample();
-        EXPECT_EQ(m->edtRibbonLow->text(), "36,0");
+        EXPECT_EQ(edt(m, "edtRibbonLow")->text(), "36,0");
         EXPECT_EQ(m->GetOutputStringMain(), kFirstExample);
     }
     // A later change is seen by the next build: nothing is cached.
     setFirstExample();
-    m->edtHeatSetting->setText(" 070 ");
+    edt(m, "edtHeatSetting")->setText(" 070 ");
     EXPECT_TRUE(m->GetOutputStringMain().contains("\x1B#070H"));
 }
 
@@ -217,15 +217,15 @@ TEST_F(MainWindowString, EnabledStatesAreTheControlsOwn)
     setFirstExample();
     // A disabled group box does not disable the cutter it holds.
     m->gpbPrintOptions->setEnabled(false);
-    EXPECT_FALSE(m->cbxCutterFitted->isEnabled());
+    EXPECT_FALSE(cbx(m, "cbxCutterFitted")->isEnabled());
     EXPECT_TRUE(m->GetOutputStringMain().contains("\x1B#20D"));
     m->gpbPrintOptions->setEnabled(true);
-    m->cbxCutterFitted->setEnabled(false);
+    cbx(m, "cbxCutterFitted")->setEnabled(false);
     EXPECT_TRUE(m->GetOutputStringMain().contains("\x1B#4D"));
     // The never-shown soft DIP box counts only by being enabled.
-    m->cbxCutterFitted->setEnabled(true);
-    m->cbxSoftDIP->setEnabled(true);
-    EXPECT_FALSE(m->cbxSoftDIP->isVisible());
+    cbx(m, "cbxCutterFitted")->setEnabled(true);
+    cbx(m, "cbxSoftDIP")->setEnabled(true);
+    EXPECT_FALSE(cbx(m, "cbxSoftDIP")->isVisible());
     EXPECT_TRUE(m->GetOutputStringMain().contains("\x1B#158D"));
 }
 
@@ -233,13 +233,13 @@ TEST_F(MainWindowString, UserBaudIsDefaultOnlyFor9600No81)
 {
     setFirstExample();
     EXPECT_TRUE(m->UserBaudIsDefault());
-    m->cboBaud->setCurrentText("19200");
+    cbo(m, "cboBaud")->setCurrentText("19200");
     EXPECT_FALSE(m->UserBaudIsDefault());
     setFirstExample();
-    m->cboStopBits->setCurrentIndex(1);
+    cbo(m, "cboStopBits")->setCurrentIndex(1);
     EXPECT_FALSE(m->UserBaudIsDefault());
     setFirstExample();
-    m->cboParity->setCurrentIndex(-1);
+    cbo(m, "cboParity")->setCurrentIndex(-1);
     EXPECT_FALSE(m->UserBaudIsDefault());
 }
 
@@ -247,10 +247,10 @@ TEST_F(MainWindowString, RadioGroupsStartEmptyAndCanBeCleared)
 {
     for (QRadioButton *r : m->findChildren<QRadioButton *>())
         EXPECT_FALSE(r->isChecked()) << r->objectName().toStdString();
-    m->rbnGapSensor->setChecked(true);
-    m->rbnMarkSensor->setChecked(true);
-    EXPECT_FALSE(m->rbnGapSensor->isChecked());
-    setRadioChecked(m->rbnMarkSensor, false);
+    rbn(m, "rbnGapSensor")->setChecked(true);
+    rbn(m, "rbnMarkSensor")->setChecked(true);
+    EXPECT_FALSE(rbn(m, "rbnGapSensor")->isChecked());
+    setRadioChecked(rbn(m, "rbnMarkSensor"), false);
     for (QRadioButton *r : m->gpbLabelSensor->findChildren<QRadioButton *>())
         EXPECT_FALSE(r->isChecked());
 }
@@ -258,7 +258,7 @@ TEST_F(MainWindowString, RadioGroupsStartEmptyAndCanBeCleared)
 TEST_F(MainWindowString, AConversionErrorEndsTheActionInTheErrorBox)
 {
     setFirstExample();
-    m->edtRibbonLow->setText("abc");
+    edt(m, "edtRibbonLow")->setText("abc");
     EXPECT_THROW(m->GetOutputStringMain(), ConversionError);
 
     // Raised inside a user action, it ends the action in the error box.
@@ -289,9 +289,9 @@ TEST(SettingsWindowsLayout, SpinFieldsKeepTheirDesignSizeWithTheWindowsFont)
     program.createWindows();
     program.showMain();
     program.advanced->show();
-    for (TSpinFloatEdit *field : {static_cast<TSpinFloatEdit *>(program.main->edtRibbonLow),
-                                  static_cast<TSpinFloatEdit *>(program.main->edtHeatSetting),
-                                  static_cast<TSpinFloatEdit *>(program.advanced->edtRewindMax)}) {
+    for (TSpinFloatEdit *field : {static_cast<TSpinFloatEdit *>(edt(program.main, "edtRibbonLow")),
+                                  static_cast<TSpinFloatEdit *>(edt(program.main, "edtHeatSetting")),
+                                  static_cast<TSpinFloatEdit *>(edt(program.advanced, "edtRewindMax"))}) {
         EXPECT_EQ(field->size(), QSize(65, 22)) << field->objectName().toStdString();
         EXPECT_EQ(field->Button()->geometry(), QRect(45, 0, 15, 17)) << field->objectName().toStdString();
     }

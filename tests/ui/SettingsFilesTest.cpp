@@ -1,15 +1,16 @@
+#include "Controls.h"
 #include "LocaleGuard.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
-#include "ui/Warning.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
-#include "storage/SettingsKeys.h"
+#include "storage/SettingsModel.h"
 #include "ui/Advanced.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +43,7 @@ protected:
     QStringList values() const
     {
         QStringList out;
-        for (const SettingKey &k : SettingKeys) {
+        for (const SettingRow &k : storedSettings()) {
             QWidget *root = k.window == SettingWindow::Main       ? static_cast<QWidget *>(m)
                             : k.window == SettingWindow::Advanced ? static_cast<QWidget *>(a)
                                                                   : static_cast<QWidget *>(w);
@@ -59,42 +60,42 @@ protected:
 
     void setEveryValueAwayFromItsDefault()
     {
-        m->cboBaud->setCurrentText("38400");
-        m->cboParity->setCurrentText("Even");
-        m->cboDataBits->setCurrentText("7");
-        m->cboStopBits->setCurrentText("2");
-        m->edtRibbonLow->setText(localDecimal("40.5"));
-        m->edtRibbonOut->setText(localDecimal("35.25"));
-        m->edtRewindHigh->setText("150");
-        m->edtRewindFull->setText(localDecimal("160.125"));
-        m->rbnRealignEveryError->setChecked(true);
-        m->rbnMarkSensor->setChecked(true);
-        m->cbxAlignLeadingEdge->setChecked(true);
-        m->edtHeatSetting->setText("120");
-        m->edtPrintSpeed->setText("150");
-        m->cbxThermalTransfer->setChecked(false);
-        m->cbxLabelMode->setChecked(false);
-        m->cbxLabelPresentSensor->setChecked(false);
-        m->edtLPSthreshold->setText("40");
-        m->cbxCutterFitted->setChecked(false);
-        a->cboPrintHeadType->setCurrentIndex(1);
-        a->edtResistance->setText("900");
-        a->edtSensorOffset->setText(localDecimal("70.5"));
-        a->edtMeasurement->setText("100");
-        a->edtMotorCurrent->setText("60");
-        a->edtRibbonMax->setText("110");
-        a->edtRewindMax->setText("200");
-        a->edtAutoAdvanceDistance->setText(localDecimal("3.5"));
-        a->cbxTransferFitted->setChecked(false);
-        a->cbxRewinderFitted->setChecked(false);
-        a->edtExtraCache->setText("10");
-        a->edtTearbarOffset->setText(localDecimal("12.25"));
-        a->edtDefaultCache->setText("30");
-        a->edtStandardAdvance->setText(localDecimal("1.5"));
-        a->edtHeadAlignment->setText(localDecimal("-1.5"));
-        a->edtCutterOffset->setText("25");
-        a->cbxNoPrintOverRun->setChecked(false);
-        w->cboPort->setCurrentText("LPT1");
+        cbo(m, "cboBaud")->setCurrentText("38400");
+        cbo(m, "cboParity")->setCurrentText("Even");
+        cbo(m, "cboDataBits")->setCurrentText("7");
+        cbo(m, "cboStopBits")->setCurrentText("2");
+        edt(m, "edtRibbonLow")->setText(localDecimal("40.5"));
+        edt(m, "edtRibbonOut")->setText(localDecimal("35.25"));
+        edt(m, "edtRewindHigh")->setText("150");
+        edt(m, "edtRewindFull")->setText(localDecimal("160.125"));
+        rbn(m, "rbnRealignEveryError")->setChecked(true);
+        rbn(m, "rbnMarkSensor")->setChecked(true);
+        cbx(m, "cbxAlignLeadingEdge")->setChecked(true);
+        edt(m, "edtHeatSetting")->setText("120");
+        edt(m, "edtPrintSpeed")->setText("150");
+        cbx(m, "cbxThermalTransfer")->setChecked(false);
+        cbx(m, "cbxLabelMode")->setChecked(false);
+        cbx(m, "cbxLabelPresentSensor")->setChecked(false);
+        edt(m, "edtLPSthreshold")->setText("40");
+        cbx(m, "cbxCutterFitted")->setChecked(false);
+        cbo(a, "cboPrintHeadType")->setCurrentIndex(1);
+        edt(a, "edtResistance")->setText("900");
+        edt(a, "edtSensorOffset")->setText(localDecimal("70.5"));
+        edt(a, "edtMeasurement")->setText("100");
+        edt(a, "edtMotorCurrent")->setText("60");
+        edt(a, "edtRibbonMax")->setText("110");
+        edt(a, "edtRewindMax")->setText("200");
+        edt(a, "edtAutoAdvanceDistance")->setText(localDecimal("3.5"));
+        cbx(a, "cbxTransferFitted")->setChecked(false);
+        cbx(a, "cbxRewinderFitted")->setChecked(false);
+        edt(a, "edtExtraCache")->setText("10");
+        edt(a, "edtTearbarOffset")->setText(localDecimal("12.25"));
+        edt(a, "edtDefaultCache")->setText("30");
+        edt(a, "edtStandardAdvance")->setText(localDecimal("1.5"));
+        edt(a, "edtHeadAlignment")->setText(localDecimal("-1.5"));
+        edt(a, "edtCutterOffset")->setText("25");
+        cbx(a, "cbxNoPrintOverRun")->setChecked(false);
+        cbo(w, "cboPort")->setCurrentText("LPT1");
     }
 
     void loadReadDefaults()
@@ -148,14 +149,18 @@ TEST_F(SettingsFiles, SaveThenOpenRestoresAll43Settings)
 
 TEST_F(SettingsFiles, GapSensorAndHeatKeysSurviveTheirCaseDifference)
 {
-    m->rbnGapSensor->setChecked(true);
-    m->edtHeatSetting->setText("135");
-    m->SaveINI(program.dir.path("x.CFG"));
+    rbn(m, "rbnGapSensor")->setChecked(true);
+    edt(m, "edtHeatSetting")->setText("135");
+    {
+        ModalScript script;
+        script.then(ModalScript::chooseFile(program.dir.path("x.CFG")));
+        m->btnSaveClick();
+    }
     loadReadDefaults();
-    EXPECT_TRUE(m->rbnUseDipSwitch->isChecked());
+    EXPECT_TRUE(rbn(m, "rbnUseDipSwitch")->isChecked());
     m->OpenINI(program.dir.path("x.CFG"), "Main");
-    EXPECT_TRUE(m->rbnGapSensor->isChecked());
-    EXPECT_EQ(m->edtHeatSetting->text(), "135");
+    EXPECT_TRUE(rbn(m, "rbnGapSensor")->isChecked());
+    EXPECT_EQ(edt(m, "edtHeatSetting")->text(), "135");
 }
 
 TEST_F(SettingsFiles, FileWithoutTheTypesSectionLoadsReadDefaults)
@@ -166,19 +171,19 @@ TEST_F(SettingsFiles, FileWithoutTheTypesSectionLoadsReadDefaults)
     for (const char *group : {"Main", "Advanced", "Warning"})
         m->OpenINI(program.dir.path("other.CFG"), group);
     QStringList expected;
-    for (const SettingKey &k : SettingKeys) {
+    for (const SettingRow &k : storedSettings()) {
         QString value = QLatin1String(k.readDefault);
-        if (k.kind == SettingKind::Number)
+        if (k.storedKind() == StoredKind::Number)
             value = NormaliseDecimal(value);
-        if (k.number == 26) // no entry reads so: the first head entry is selected
-            value = a->cboPrintHeadType->itemText(0);
+        if (k.id == Setting::PrintHeadType) // no entry reads so: the first head entry is selected
+            value = cbo(a, "cboPrintHeadType")->itemText(0);
         expected << QStringLiteral("%1=%2").arg(k.key, value);
     }
     EXPECT_EQ(values(), expected);
-    EXPECT_EQ(m->edtRibbonLow->text(), "36,0");
-    EXPECT_TRUE(m->rbnUseDipSwitch->isChecked());
-    EXPECT_TRUE(m->rbnMeasureEveryError->isChecked());
-    EXPECT_EQ(w->cboPort->currentText(), "COM2");
+    EXPECT_EQ(edt(m, "edtRibbonLow")->text(), "36,0");
+    EXPECT_TRUE(rbn(m, "rbnUseDipSwitch")->isChecked());
+    EXPECT_TRUE(rbn(m, "rbnMeasureEveryError")->isChecked());
+    EXPECT_EQ(cbo(w, "cboPort")->currentText(), "COM2");
 }
 
 TEST_F(SettingsFiles, ValuesReadLikeTheyWereWritten)
@@ -205,19 +210,19 @@ TEST_F(SettingsFiles, ValuesReadLikeTheyWereWritten)
             const QString check = QString::fromLatin1(c.check);
             QString actual;
             if (check.startsWith("ribbon"))
-                actual = "ribbon " + QString::number(parseDecimal(m->edtRibbonLow->text()));
+                actual = "ribbon " + QString::number(parseDecimal(edt(m, "edtRibbonLow")->text()));
             else if (check.startsWith("baud"))
-                actual = "baud " + m->cboBaud->currentText();
+                actual = "baud " + cbo(m, "cboBaud")->currentText();
             else if (check.startsWith("cutter"))
-                actual = QStringLiteral("cutter %1").arg(int(m->cbxCutterFitted->isChecked()));
+                actual = QStringLiteral("cutter %1").arg(int(cbx(m, "cbxCutterFitted")->isChecked()));
             else if (check.startsWith("align"))
-                actual = QStringLiteral("align %1").arg(int(m->cbxAlignLeadingEdge->isChecked()));
+                actual = QStringLiteral("align %1").arg(int(cbx(m, "cbxAlignLeadingEdge")->isChecked()));
             else {
                 actual = "measure none";
-                if (m->rbnDontRealign->isChecked())
+                if (rbn(m, "rbnDontRealign")->isChecked())
                     actual = "measure dont";
-                for (QRadioButton *r : {m->rbnMeasureEveryError, m->rbnMeasurePowerOn, m->rbnRealignEveryError,
-                                        m->rbnMeasureErrorOnly})
+                for (QRadioButton *r : {rbn(m, "rbnMeasureEveryError"), rbn(m, "rbnMeasurePowerOn"),
+                                        rbn(m, "rbnRealignEveryError"), rbn(m, "rbnMeasureErrorOnly")})
                     if (r->isChecked())
                         actual = "measure " + r->objectName();
             }
@@ -291,7 +296,7 @@ TEST_F(SettingsFiles, ResetLoadsTheProfileForMainAndPortOnly)
         script.then(ModalScript::pressRight());
         m->btnResetClick();
     }
-    EXPECT_EQ(m->cboBaud->currentText(), "38400");
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "38400");
     EXPECT_FALSE(m->SettingsChanged());
     {
         ModalScript script;
@@ -299,10 +304,10 @@ TEST_F(SettingsFiles, ResetLoadsTheProfileForMainAndPortOnly)
         m->btnResetClick();
         EXPECT_EQ(script.shown(), QStringList{"message 105"});
     }
-    EXPECT_EQ(m->cboBaud->currentText(), "19200");
-    EXPECT_EQ(m->cboParity->currentText(), "No");
-    EXPECT_EQ(w->cboPort->currentText(), "COM3");
-    EXPECT_EQ(a->edtResistance->text(), "900") << "advanced settings stay";
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "19200");
+    EXPECT_EQ(cbo(m, "cboParity")->currentText(), "No");
+    EXPECT_EQ(cbo(w, "cboPort")->currentText(), "COM3");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "900") << "advanced settings stay";
     EXPECT_TRUE(m->SettingsChanged());
 }
 
@@ -311,23 +316,23 @@ TEST_F(SettingsFiles, BrokenFilesLoadWhatTheyCan)
     const char binary[] = "[Alpha]\nBaud=2400\n\xff\xfe\x00Parity=Odd\nRibbon low=abc\n[Alph";
     program.dir.write("broken.CFG", QByteArray(binary, sizeof binary - 1));
     m->OpenINI(program.dir.path("broken.CFG"), "Main");
-    EXPECT_EQ(m->cboBaud->currentText(), "2400");
-    EXPECT_EQ(m->cboParity->currentText(), "No") << "a line starting with bytes is no key";
-    EXPECT_EQ(m->edtRibbonLow->text(), "abc") << "the field's own checks deal with words";
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "2400");
+    EXPECT_EQ(cbo(m, "cboParity")->currentText(), "No") << "a line starting with bytes is no key";
+    EXPECT_EQ(edt(m, "edtRibbonLow")->text(), "abc") << "the field's own checks deal with words";
     program.dir.write("empty.CFG", "");
     m->OpenINI(program.dir.path("empty.CFG"), "Main");
-    EXPECT_EQ(m->cboBaud->currentText(), "9600");
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "9600");
 }
 
 TEST_F(SettingsFiles, ReadHeadSettingsTakesTheTextsAsStored)
 {
     program.dir.write("h.CFG", "[Alpha]\nPrint head type=Custom head\nResistance=812,5\n");
     m->Ini().ReadHeadSettings(program.dir.path("h.CFG"), "Alpha");
-    EXPECT_EQ(a->cboPrintHeadType->currentText(), "Custom head");
-    EXPECT_EQ(a->edtResistance->text(), "812,5");
+    EXPECT_EQ(cbo(a, "cboPrintHeadType")->currentText(), "Custom head");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "812,5");
     m->Ini().ReadHeadSettings(program.dir.path("none.CFG"), "Alpha");
-    EXPECT_EQ(a->cboPrintHeadType->currentText(), "None");
-    EXPECT_EQ(a->edtResistance->text(), "800");
+    EXPECT_EQ(cbo(a, "cboPrintHeadType")->currentText(), "None");
+    EXPECT_EQ(edt(a, "edtResistance")->text(), "800");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "storage/ProfileFile.h"
@@ -22,7 +23,8 @@ TEST(SingleLineText, FieldsRefuseLineBreaksTypedOrPastedAndTheFileStaysWhole)
     program.createWindows();
     program.showMain();
     TfrmMain *m = program.main;
-    QLineEdit *fields[] = {m->edtRibbonLow, m->edtHeatSetting, program.advanced->cboPrintHeadType->lineEdit()};
+    QLineEdit *fields[] = {edt(m, "edtRibbonLow"), edt(m, "edtHeatSetting"),
+                           cbo(program.advanced, "cboPrintHeadType")->lineEdit()};
 
     for (QLineEdit *field : fields) {
         SCOPED_TRACE(field->objectName().isEmpty() ? "head list" : field->objectName().toStdString());
@@ -42,11 +44,15 @@ TEST(SingleLineText, FieldsRefuseLineBreaksTypedOrPastedAndTheFileStaysWhole)
         EXPECT_EQ(field->text(), "45");
     }
 
-    m->edtRibbonLow->setText("12");
+    edt(m, "edtRibbonLow")->setText("12");
     QGuiApplication::clipboard()->setText("12\n[Evil]\nBaud=1");
-    m->edtRibbonLow->selectAll();
-    m->edtRibbonLow->paste();
-    m->Ini().WriteSettings(program.dir.path("saved.CFG"), "Alpha");
+    edt(m, "edtRibbonLow")->selectAll();
+    edt(m, "edtRibbonLow")->paste();
+    {
+        ModalScript script;
+        script.then(ModalScript::chooseFile(program.dir.path("saved.CFG")));
+        m->btnSaveClick();
+    }
     const ProfileFile saved(program.dir.path("saved.CFG"));
     EXPECT_FALSE(saved.hasSection("Evil"));
     EXPECT_EQ(saved.readString("Alpha", "Ribbon low", ""), "12");
@@ -58,7 +64,7 @@ TEST(SingleLineText, EnterInTheHeadListDoesNotAddAnEntry)
     ProgramFixture program;
     program.writeProfile("A.VLT", "Alpha");
     program.createWindows();
-    QComboBox *heads = program.advanced->cboPrintHeadType;
+    QComboBox *heads = cbo(program.advanced, "cboPrintHeadType");
     const int before = heads->count();
     heads->setEditText("Typed head");
     QTest::keyClick(heads->lineEdit(), Qt::Key_Return);

@@ -1,15 +1,16 @@
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Pty.h"
 #include "StartedProgram.h"
 #include "UserInput.h"
 #include "Widgets.h"
-#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 #include "ui/Layout.h"
 #include "ui/Main.h"
 #include "ui/SpinF.h"
+#include "ui/Warning.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -40,8 +41,8 @@ TEST(Startup, FirstStartWithoutStateTakesTheFirstTypesProfile)
     TfrmMain *m = program.main;
     EXPECT_EQ(m->CurrentPrinterType(), "Alpha");
     EXPECT_EQ(m->CurrentPrinterTypeFile(), "a.VLT");
-    EXPECT_EQ(m->cboBaud->currentText(), "4800");
-    EXPECT_EQ(m->edtRibbonLow->text(), "40.5");
+    EXPECT_EQ(cbo(m, "cboBaud")->currentText(), "4800");
+    EXPECT_EQ(edt(m, "edtRibbonLow")->text(), "40.5");
     EXPECT_FALSE(m->SettingsChanged()) << "loading is no edit";
     EXPECT_FALSE(m->OpenedFilePending());
     EXPECT_EQ(m->HelpFilePath(), program.dir.dir() + "Veltool.hlp");
@@ -67,7 +68,7 @@ TEST(Startup, FirstRunRecordsThePortsAndEndingAddsOnlyThePort)
     EXPECT_TRUE(program.main->close());
     const ProfileFile afterEnd(program.dir.path("VLTCurr.ini"));
     EXPECT_EQ(afterEnd.sectionKeys("Current"), QStringList{"Port"});
-    EXPECT_EQ(afterEnd.readString("Current", "Port", "x"), program.warning->cboPort->currentText());
+    EXPECT_EQ(afterEnd.readString("Current", "Port", "x"), cbo(program.warning, "cboPort")->currentText());
     EXPECT_FALSE(afterEnd.hasSection("Alpha")) << "settings are stored only by an apply";
 }
 
@@ -94,8 +95,8 @@ TEST(Startup, AReadOnlyCurrentStateFileIsReportedOnceAndStillOffersThePortsFound
         EXPECT_EQ(script.shown(), QStringList{"errorBox"}) << "the ports could not be recorded";
     }
     // The list holds the ports found, although they could not be recorded.
-    EXPECT_EQ(entries(program.warning->cboPort), QStringList({"COM1", "LPT2"}));
-    EXPECT_EQ(program.warning->cboPort->currentText(), "COM1");
+    EXPECT_EQ(entries(cbo(program.warning, "cboPort")), QStringList({"COM1", "LPT2"}));
+    EXPECT_EQ(cbo(program.warning, "cboPort")->currentText(), "COM1");
     EXPECT_EQ(program.main->HelpFilePath(), program.dir.dir() + "Veltool.hlp") << "start went on";
     {
         ModalScript script;
@@ -113,8 +114,8 @@ TEST(Startup, ExitAsksOnlyAfterAChange)
     program.createWindows();
     program.showMain();
     TfrmMain *m = program.main;
-    m->cboBaud->setCurrentIndex(0);
-    emit m->cboBaud->activated(0);
+    cbo(m, "cboBaud")->setCurrentIndex(0);
+    emit cbo(m, "cboBaud")->activated(0);
     ASSERT_TRUE(m->SettingsChanged());
     {
         ModalScript script;
@@ -138,15 +139,15 @@ TEST(Startup, CtrlXAndEscEndTheProgramFromTheMainWindowsFields)
         StartedProgram started("");
         TfrmMain *m = started.m;
         ASSERT_TRUE(activate(m));
-        m->edtHeatSetting->setFocus();
-        m->edtHeatSetting->selectAll();
+        edt(m, "edtHeatSetting")->setFocus();
+        edt(m, "edtHeatSetting")->selectAll();
         m->setSettingsChanged(true);
         ModalScript script;
         script.then(ModalScript::pressRight());
-        QTest::keyClick(m->edtHeatSetting, escape ? Qt::Key_Escape : Qt::Key_X,
+        QTest::keyClick(edt(m, "edtHeatSetting"), escape ? Qt::Key_Escape : Qt::Key_X,
                         escape ? Qt::NoModifier : Qt::ControlModifier);
         EXPECT_EQ(script.shown(), QStringList{"message 124"}) << (escape ? "Esc" : "Ctrl+X");
-        EXPECT_EQ(m->edtHeatSetting->text(), "100") << "nothing was cut";
+        EXPECT_EQ(edt(m, "edtHeatSetting")->text(), "100") << "nothing was cut";
     }
 }
 
@@ -158,25 +159,25 @@ TEST(Startup, EscWithAListOpenClosesOnlyTheList)
         TfrmMain *m = started.m;
         ASSERT_TRUE(activate(m));
         m->setSettingsChanged(true); // so an Exit would ask message 124
-        m->cboParity->setFocus();
+        cbo(m, "cboParity")->setFocus();
         if (byMouse)
-            QTest::mouseClick(m->cboParity, Qt::LeftButton);
+            QTest::mouseClick(cbo(m, "cboParity"), Qt::LeftButton);
         else
-            QTest::keyClick(m->cboParity, Qt::Key_Down, Qt::AltModifier);
-        ASSERT_TRUE(m->cboParity->view()->isVisible()) << "the list is open";
+            QTest::keyClick(cbo(m, "cboParity"), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(cbo(m, "cboParity")->view()->isVisible()) << "the list is open";
 
         {
             ModalScript script; // nothing may be asked
-            QTest::keyClick(m->cboParity->view(), Qt::Key_Escape);
+            QTest::keyClick(cbo(m, "cboParity")->view(), Qt::Key_Escape);
             EXPECT_TRUE(script.shown().isEmpty());
         }
-        EXPECT_FALSE(m->cboParity->view()->isVisible()) << "the list closed";
+        EXPECT_FALSE(cbo(m, "cboParity")->view()->isVisible()) << "the list closed";
         EXPECT_TRUE(m->isVisible());
 
         // Esc again, with the list closed, presses Exit.
         ModalScript script;
         script.then(ModalScript::pressRight());
-        QTest::keyClick(m->cboParity, Qt::Key_Escape);
+        QTest::keyClick(cbo(m, "cboParity"), Qt::Key_Escape);
         EXPECT_EQ(script.shown(), QStringList{"message 124"});
         EXPECT_TRUE(m->isVisible()) << "No keeps the program running";
     }
@@ -190,10 +191,10 @@ TEST(Startup, EditsOfEveryKindMarkTheSettingsChanged)
     program.showMain();
     TfrmMain *m = program.main;
     const std::function<void()> edits[] = {
-        [m] { m->edtHeatSetting->setText("105"); },
-        [m] { m->rbnGapSensor->setChecked(true); },
-        [m] { m->cbxLabelMode->toggle(); },
-        [m] { emit m->cboParity->activated(1); },
+        [m] { edt(m, "edtHeatSetting")->setText("105"); },
+        [m] { rbn(m, "rbnGapSensor")->setChecked(true); },
+        [m] { cbx(m, "cbxLabelMode")->toggle(); },
+        [m] { emit cbo(m, "cboParity")->activated(1); },
     };
     for (const auto &edit : edits) {
         m->setSettingsChanged(false);
@@ -202,7 +203,7 @@ TEST(Startup, EditsOfEveryKindMarkTheSettingsChanged)
     }
     // A selection made by the program is no edit.
     m->setSettingsChanged(false);
-    m->cboParity->setCurrentIndex(2);
+    cbo(m, "cboParity")->setCurrentIndex(2);
     EXPECT_FALSE(m->SettingsChanged());
 }
 
@@ -258,16 +259,17 @@ TEST(Startup, AnOversizedCurrentStateFileIsReportedOnceAndLeftAlone)
     }
     EXPECT_TRUE(box.contains(program.dir.path("VLTCurr.ini"))) << box.toStdString();
     EXPECT_TRUE(box.contains("too large")) << box.toStdString();
-    EXPECT_EQ(program.main->cboBaud->currentText(), "4800") << "the profile's settings, not the file's";
+    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "4800")
+        << "the profile's settings, not the file's";
 
     // Opening such a file as a settings file loads nothing.
     program.dir.write("big.CFG", huge);
-    program.main->cboBaud->setCurrentIndex(program.main->cboBaud->findText("9600"));
+    cbo(program.main, "cboBaud")->setCurrentIndex(cbo(program.main, "cboBaud")->findText("9600"));
     ModalScript script;
     script.then(ModalScript::chooseFile(program.dir.path("big.CFG"))).then(ModalScript::accept());
     program.main->btnOpen->click();
     EXPECT_EQ(script.shown(), QStringList({"OpenDialog1", "errorBox"}));
-    EXPECT_EQ(program.main->cboBaud->currentText(), "9600");
+    EXPECT_EQ(cbo(program.main, "cboBaud")->currentText(), "9600");
     EXPECT_EQ(program.dir.read("VLTCurr.ini"), huge);
 }
 

@@ -2,6 +2,7 @@
 // Acting in the settings windows as the user does. A window must be the active one before setFocus
 // gives focus events, and no window is active again after a modal window has closed.
 
+#include "Controls.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -51,8 +52,8 @@ inline void pressTab()
 // Picks a printer type in the list as the user does.
 inline void pickPrinterType(TfrmMain *m, const QString &name)
 {
-    const int index = m->cboPrinterType->findText(name);
+    const int index = cbo(m, "cboPrinterType")->findText(name);
     ASSERT_GE(index, 0) << name.toStdString();
-    m->cboPrinterType->setCurrentIndex(index);
-    emit m->cboPrinterType->activated(index);
+    cbo(m, "cboPrinterType")->setCurrentIndex(index);
+    emit cbo(m, "cboPrinterType")->activated(index);
 }

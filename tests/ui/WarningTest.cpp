@@ -1,8 +1,9 @@
+#include "ui/Warning.h"
 #include "CaseName.h"
+#include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
 #include "Widgets.h"
-#include "ui/Warning.h"
 #include "storage/ProfileFile.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
@@ -35,9 +36,9 @@ protected:
     QStringList memo() const { return w->mmoWarning->toPlainText().split('\n'); }
     void choosePort(const QString &port)
     {
-        const int i = w->cboPort->findText(port);
-        w->cboPort->setCurrentIndex(i);
-        emit w->cboPort->activated(i);
+        const int i = cbo(w, "cboPort")->findText(port);
+        cbo(w, "cboPort")->setCurrentIndex(i);
+        emit cbo(w, "cboPort")->activated(i);
     }
 };
 
@@ -64,11 +65,11 @@ TEST_F(OutputPortWindow, PortListComesFromTheFoundPorts)
         {"no ports: no COM port, so restart", "[Ports]\nEnumerated=1\n", "", "", true},
     };
     for (const auto &c : cases) {
-        w->cbxReboot->setChecked(!c.restart);
+        cbx(w, "cbxReboot")->setChecked(!c.restart);
         loadPorts(c.state);
-        EXPECT_EQ(entries(w->cboPort).join('|'), c.list) << c.name;
-        EXPECT_EQ(w->cboPort->currentText(), c.selected) << c.name;
-        EXPECT_EQ(w->cbxReboot->isChecked(), c.restart) << c.name;
+        EXPECT_EQ(entries(cbo(w, "cboPort")).join('|'), c.list) << c.name;
+        EXPECT_EQ(cbo(w, "cboPort")->currentText(), c.selected) << c.name;
+        EXPECT_EQ(cbx(w, "cbxReboot")->isChecked(), c.restart) << c.name;
     }
 }
 
@@ -79,10 +80,10 @@ TEST_F(OutputPortWindow, AdviceFollowsPortAndRestart)
     const QString w1 = "The printer should be forced to a baud rate of 9600 bps.";
     const QString w3 = "Make sure the printer is ready to print.";
     const QString w4 = "WARNING: When the printer is restarted it will revert to its programmed baud rate.";
-    program.main->cboBaud->setCurrentText("9600");
-    program.main->cboParity->setCurrentIndex(0);
-    program.main->cboDataBits->setCurrentIndex(1);
-    program.main->cboStopBits->setCurrentIndex(0);
+    cbo(program.main, "cboBaud")->setCurrentText("9600");
+    cbo(program.main, "cboParity")->setCurrentIndex(0);
+    cbo(program.main, "cboDataBits")->setCurrentIndex(1);
+    cbo(program.main, "cboStopBits")->setCurrentIndex(0);
 
     QStringList seen;
     ModalScript script;
@@ -94,7 +95,7 @@ TEST_F(OutputPortWindow, AdviceFollowsPortAndRestart)
     script.then(record);
     w->ShowWarning(false);
     EXPECT_EQ(seen, QStringList({w1, "", w3}));
-    EXPECT_FALSE(w->cbxReboot->isVisible());
+    EXPECT_FALSE(cbx(w, "cbxReboot")->isVisible());
 
     // Apply, COM1, restart cleared.
     script.then(record);
@@ -102,8 +103,8 @@ TEST_F(OutputPortWindow, AdviceFollowsPortAndRestart)
     EXPECT_EQ(seen, QStringList({w1, ""}));
 
     // Apply, COM1, restart wanted, framing not the link's own.
-    w->cbxReboot->setChecked(true);
-    program.main->cboBaud->setCurrentText("19200");
+    cbx(w, "cbxReboot")->setChecked(true);
+    cbo(program.main, "cboBaud")->setCurrentText("19200");
     script.then(record);
     w->ShowWarning(true);
     EXPECT_EQ(seen, QStringList({w1, "", w4, "", "Open the head."}));
@@ -115,36 +116,49 @@ TEST_F(OutputPortWindow, AdviceFollowsPortAndRestart)
         d.reject();
     });
     w->ShowWarning(true);
-    EXPECT_TRUE(w->cbxReboot->isChecked());
+    EXPECT_TRUE(cbx(w, "cbxReboot")->isChecked());
     EXPECT_EQ(seen, QStringList({"", "", "Open the head."}));
 
     // Unticking the box recomposes the advice at once.
-    w->cbxReboot->setChecked(false);
+    cbx(w, "cbxReboot")->setChecked(false);
     EXPECT_EQ(memo(), QStringList({"", ""}));
 }
 
 TEST_F(OutputPortWindow, OkCancelAndCloseSetTheChoice)
 {
-    loadPorts("[Ports]\nPort1=COM1\nEnumerated=1\n");
+    loadPorts("[Ports]\nPort1=COM1\nPort2=LPT1\nEnumerated=1\n[Current]\nPort=LPT1\n");
     ModalScript script;
-    script.then([](QDialog &d) { d.findChild<QPushButton *>("btnOk")->click(); });
-    w->ShowWarning(true);
+    const auto pressOk = [](QDialog &d) { d.findChild<QPushButton *>("btnOk")->click(); };
+    script.then(pressOk);
+    OutputRequest chosen = w->ShowWarning(true);
     EXPECT_EQ(w->OutputChoice(), "P");
+    EXPECT_EQ(chosen.choice, OutputRequest::Choice::Port);
+    EXPECT_EQ(chosen.port, "LPT1");
+    EXPECT_TRUE(chosen.restart) << "a parallel port starts with the restart ticked";
     EXPECT_FALSE(w->isVisible());
 
-    script.then([](QDialog &d) { d.findChild<QPushButton *>("btnCancel")->click(); });
-    w->ShowWarning(true);
-    EXPECT_EQ(w->OutputChoice(), "C");
+    // The restart counts only where it was offered.
+    script.then(pressOk);
+    chosen = w->ShowWarning(false);
+    EXPECT_EQ(chosen.choice, OutputRequest::Choice::Port);
+    EXPECT_FALSE(chosen.restart);
 
-    script.then([](QDialog &d) {
+    script.then([](QDialog &d) { d.findChild<QPushButton *>("btnCancel")->click(); });
+    chosen = w->ShowWarning(true);
+    EXPECT_EQ(w->OutputChoice(), "C");
+    EXPECT_EQ(chosen.choice, OutputRequest::Choice::Cancel);
+    EXPECT_TRUE(chosen.port.isEmpty());
+
+    script.then(pressOk).then([](QDialog &d) {
         EXPECT_EQ(static_cast<TfrmWarning &>(d).OutputChoice(), "C") << "every showing starts cancelled";
-        static_cast<TfrmWarning &>(d).setOutputChoice("P");
         d.close();
     });
-    w->setOutputChoice("P");
     w->ShowWarning(true);
-    EXPECT_EQ(w->OutputChoice(), "P") << "the close box keeps what the window holds";
-    EXPECT_EQ(script.shown(), QStringList({"frmWarning", "frmWarning", "frmWarning"}));
+    chosen = w->ShowWarning(true);
+    EXPECT_EQ(w->OutputChoice(), "C") << "the close box keeps what the showing set";
+    EXPECT_EQ(chosen.choice, OutputRequest::Choice::Cancel);
+    EXPECT_EQ(script.shown(),
+              QStringList({"frmWarning", "frmWarning", "frmWarning", "frmWarning", "frmWarning"}));
 }
 
 TEST_F(OutputPortWindow, FileChoiceAsksForAFileUntilChosenOrCancelled)
@@ -168,20 +182,21 @@ TEST_F(OutputPortWindow, FileChoiceAsksForAFileUntilChosenOrCancelled)
 
     script.then([](QDialog &d) { d.findChild<QPushButton *>("btnOk")->click(); })
         .then(ModalScript::chooseFile(out));
-    w->ShowWarning(true);
+    const OutputRequest chosen = w->ShowWarning(true);
     EXPECT_EQ(w->OutputChoice(), "F");
-    EXPECT_EQ(w->SaveDialog1()->selectedFiles().value(0), out);
+    EXPECT_EQ(chosen.choice, OutputRequest::Choice::File);
+    EXPECT_EQ(chosen.file, out);
 }
 
 TEST_F(OutputPortWindow, ASettingsReadSelectsThePortWithoutTouchingTheRestart)
 {
     loadPorts("[Ports]\nPort1=COM1\nPort2=LPT1\nEnumerated=1\n");
-    ASSERT_FALSE(w->cbxReboot->isChecked());
+    ASSERT_FALSE(cbx(w, "cbxReboot")->isChecked());
     program.dir.write("s.CFG", "[Alpha]\nPort=LPT1\n");
     program.main->OpenPrinterType(program.dir.path("none"));
     program.main->OpenINI(program.dir.path("s.CFG"), "Warning");
-    EXPECT_EQ(w->cboPort->currentText(), "LPT1");
-    EXPECT_FALSE(w->cbxReboot->isChecked());
+    EXPECT_EQ(cbo(w, "cboPort")->currentText(), "LPT1");
+    EXPECT_FALSE(cbx(w, "cbxReboot")->isChecked());
 }
 
 TEST_F(OutputPortWindow, ThePortInUseIsStored)

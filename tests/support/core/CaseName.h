@@ -22,15 +22,20 @@ inline std::string caseName(const char *description)
 
 // For INSTANTIATE_TEST_SUITE_P over structs with a `name` field.
 struct ByCaseName {
-    template <typename Info>
-    std::string operator()(const Info &info) const { return caseName(info.param.name); }
+    template <typename Info> std::string operator()(const Info &info) const
+    {
+        return caseName(info.param.name);
+    }
 };
 
 // Prints a table case by its name in test reports. A test file brings it into the namespace of its
 // case structs (`using testcases::PrintTo;`), where GoogleTest's printer looks for it.
 namespace testcases {
 template <typename Case>
-    requires requires(const Case &c) { std::string(c.name); }
+requires requires(const Case &c)
+{
+    std::string(c.name);
+}
 void PrintTo(const Case &c, std::ostream *os)
 {
     *os << c.name;

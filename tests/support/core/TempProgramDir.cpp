@@ -12,11 +12,20 @@ TempProgramDir::TempProgramDir()
     setProgramDirOverride(m_dir.path());
 }
 
-TempProgramDir::~TempProgramDir() { setProgramDirOverride(QString()); }
+TempProgramDir::~TempProgramDir()
+{
+    setProgramDirOverride(QString());
+}
 
-QString TempProgramDir::dir() const { return m_dir.path() + QLatin1Char('/'); }
+QString TempProgramDir::dir() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
 
-QString TempProgramDir::path(const QString &name) const { return dir() + name; }
+QString TempProgramDir::path(const QString &name) const
+{
+    return dir() + name;
+}
 
 void TempProgramDir::write(const QString &name, const QByteArray &content) const
 {
@@ -33,4 +42,7 @@ QByteArray TempProgramDir::read(const QString &name) const
     return f.readAll();
 }
 
-bool TempProgramDir::exists(const QString &name) const { return QFile::exists(path(name)); }
+bool TempProgramDir::exists(const QString &name) const
+{
+    return QFile::exists(path(name));
+}

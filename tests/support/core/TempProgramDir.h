@@ -10,8 +10,8 @@ public:
     TempProgramDir();
     ~TempProgramDir();
 
-    QString path(const QString &name) const;   // full path of a file inside it
-    QString dir() const;                        // with a trailing "/"
+    QString path(const QString &name) const; // full path of a file inside it
+    QString dir() const;                     // with a trailing "/"
     void write(const QString &name, const QByteArray &content) const;
     QByteArray read(const QString &name) const;
     bool exists(const QString &name) const;

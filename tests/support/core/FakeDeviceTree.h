@@ -60,6 +60,11 @@ public:
 
     void remove(const QString &systemPath) const { QFile::remove(onDisk(systemPath)); }
 
+    // The machine's processes in view, for a test of the search for a program holding a port.
+    // Without it a tree shows no process at all: a port that another test running at the same
+    // moment holds would otherwise make this test's port busy.
+    void showMachineProcesses() const { link(QStringLiteral("/proc"), QStringLiteral("/proc")); }
+
     // What the kernel says of a serial node: 0 for "no UART", 4 for a 16550A.
     void portType(const QString &name, int type) const
     {
@@ -79,4 +84,22 @@ private:
 
     QString m_before = deviceRoot();
     QTemporaryDir m_dir;
+};
+
+// The tree every test that reaches the device layer starts from, so that no test sees the serial
+// and parallel devices or the processes of the machine it runs on: empty, but for the
+// pseudo-terminals tests open and /dev/null.
+class NoMachineDevices : public FakeDeviceTree {
+public:
+    NoMachineDevices()
+    {
+        link(QStringLiteral("/dev/pts"), QStringLiteral("/dev/pts"));
+        link(QStringLiteral("/dev/null"), QStringLiteral("/dev/null"));
+    }
+};
+
+// The same with the machine's processes in view.
+class MachineProcessesInView : public NoMachineDevices {
+public:
+    MachineProcessesInView() { showMachineProcesses(); }
 };

@@ -1,4 +1,5 @@
-// Test entry: a real application object (offscreen platform, set by CTest) around GoogleTest.
+// Test entry of the window tests: a real application object (offscreen platform, set by CTest)
+// around GoogleTest.
 
 #include "FakeDeviceTree.h"
 #include "ModalScript.h"
@@ -23,11 +24,7 @@ int main(int argc, char **argv)
     look::useProgramLook(app);
     QLocale::setDefault(QLocale::c());
     setModalHandler(ModalScript::failUnexpectedWindows);
-    // No test sees the serial and parallel devices of the machine it runs on: every test starts
-    // from an empty device tree that only reaches the pseudo-terminals tests open and /dev/null.
-    FakeDeviceTree noMachineDevices;
-    noMachineDevices.link(QStringLiteral("/dev/pts"), QStringLiteral("/dev/pts"));
-    noMachineDevices.link(QStringLiteral("/dev/null"), QStringLiteral("/dev/null"));
+    NoMachineDevices devices;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

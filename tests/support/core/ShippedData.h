@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-inline QString shippedDataDir() { return QStringLiteral(VELTRANE_DATA_DIR); }
+inline QString shippedDataDir()
+{
+    return QStringLiteral(VELTRANE_DATA_DIR);
+}
 
 // The printer-type profiles, by full path, in name order.
 inline QStringList shippedProfiles()

@@ -7,7 +7,10 @@
 ProgramFixture::ProgramFixture() = default;
 
 // The windows go before the program directory does.
-ProgramFixture::~ProgramFixture() { windows = ProgramWindows(); }
+ProgramFixture::~ProgramFixture()
+{
+    windows = ProgramWindows();
+}
 
 void ProgramFixture::createWindows()
 {
@@ -17,7 +20,10 @@ void ProgramFixture::createWindows()
     warning = windows.warning;
 }
 
-void ProgramFixture::showMain() { main->show(); }
+void ProgramFixture::showMain()
+{
+    main->show();
+}
 
 void ProgramFixture::writeProfile(const QString &file, const char *name, const QByteArray &rest) const
 {

@@ -1,0 +1,2 @@
+#include "storage/SettingsModel.h"
+#include "ui/SettingControls.h"
