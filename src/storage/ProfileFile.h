@@ -44,6 +44,10 @@ public:
     QString loadProblemMessage() const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // The same value as the bytes the file holds for it, in the file's own encoding (UTF-8 or
+    // Windows-1252), for text that goes out to a printer unchanged; the default when the key is
+    // missing.
+    QByteArray readBytes(const QString &section, const QString &key, const QByteArray &defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;
     bool hasSection(const QString &section) const;
     QStringList sectionKeys(const QString &section) const;
