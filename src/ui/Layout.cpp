@@ -5,12 +5,45 @@
 
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
 #include <QWindow>
 
 namespace layout {
+
+namespace {
+// Enter presses the push button that has the focus, as on the desktops the program was made for.
+// The button takes it itself, so no button becomes a dialog's default and Enter in a field does
+// what it did.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || mods != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+} // namespace
+
+void pressOnEnter(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    button->installEventFilter(new EnterPressesButton(button));
+}
 
 void setUpWindow(QWidget *window, const char *name, const QString &caption, bool dialog)
 {
@@ -47,6 +80,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
+    // Behind its neighbours: a translated caption longer than its room runs under the control
+    // next to it instead of over it.
+    l->lower();
     if (rightAligned)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -55,7 +91,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
 {
     auto *b = place(new QPushButton(caption, parent), name, x, y, w, h);
-    b->setAutoDefault(false);
+    pressOnEnter(b);
     return b;
 }
 

@@ -24,7 +24,9 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, bool
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
               bool rightAligned = false);
+// A push button that Enter presses while it has the focus, in any window; no default button.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
+void pressOnEnter(QPushButton *button);
 
 // A file dialog of our own (not the desktop's), so it goes through the modal seam like every
 // other window. The filter is written as pairs "Description|pattern|Description|pattern".
