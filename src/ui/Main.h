@@ -184,6 +184,7 @@ private:
     void focusMoved(QWidget *old, QWidget *now);
     void setCaptionForFile(const QString &path);
     void readSettingsGroups(const QString &path, std::initializer_list<const char *> groups);
+    QStringList unreadableStartFiles() const;
 
     struct State;
     std::unique_ptr<State> m_state;

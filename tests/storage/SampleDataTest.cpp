@@ -338,7 +338,11 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
          {labelTextRows(), windowTextRows()},
          // The output-port window reads its advice from the same section, and the problem window
          // the reasons a port failed.
-         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath"}},
+         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath",
+          // The names of the program's files, what was wrong with one and what happens next, and
+          // the question before a send to a port's standard device.
+          "FileSettings", "FileState", "FileTexts", "FileProfile", "FileTooLarge", "FileNotAFile", "FileUnreadable",
+          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {
