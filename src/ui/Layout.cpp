@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace layout {
@@ -143,11 +145,83 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
             screen.top() + (screen.height() - outerSize.height()) / 2};
 }
 
-QSize outerSize(QWidget *window)
+namespace {
+QMargins frameOf(QWidget *window)
 {
     window->winId();
     const QWindow *handle = window->windowHandle();
-    return handle ? window->size().grownBy(handle->frameMargins()) : window->size();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void placeCentred(QWidget *window, Halves halves, const QMargins &frame)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The client area's geometry, not move(): move() places the frame by what Qt last knew of it,
+    // which may be nothing yet or a frame from before the window was hidden.
+    window->setGeometry(
+        QRect(centredClientPos(screen->geometry(), window->size(), frame, halves), window->size()));
+}
+
+// Centres the window again when the window manager's frame arrives after it was centred.
+class FrameArrival : public QObject {
+public:
+    explicit FrameArrival(QWidget *window) : QObject(window) { setObjectName(QStringLiteral("frameArrival")); }
+
+    void expect(Halves halves, const QMargins &frame)
+    {
+        m_halves = halves;
+        m_frame = frame;
+        m_pending = true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_pending)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Hide) {
+            m_pending = false;
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                   event->type() == QEvent::Expose) {
+            const QMargins frame = frameOf(window);
+            if (frame != m_frame) {
+                m_pending = false;
+                placeCentred(window, m_halves, frame);
+            }
+        }
+        return false;
+    }
+
+private:
+    Halves m_halves = Halves::RoundToEven;
+    QMargins m_frame;
+    bool m_pending = false;
+};
+} // namespace
+
+QSize outerSize(QWidget *window) { return window->size().grownBy(frameOf(window)); }
+
+QPoint centredClientPos(const QRect &screen, const QSize &client, const QMargins &frame, Halves halves)
+{
+    const QSize outer = client.grownBy(frame);
+    const QPoint frameTopLeft = halves == Halves::RoundToEven ? centreRoundingToEven(screen, outer)
+                                                              : centreDroppingRemainder(screen, outer);
+    return frameTopLeft + QPoint(frame.left(), frame.top());
+}
+
+void centreOnScreen(QWidget *window, Halves halves)
+{
+    auto *arrival = window->findChild<FrameArrival *>(QStringLiteral("frameArrival"), Qt::FindDirectChildrenOnly);
+    if (!arrival) {
+        arrival = new FrameArrival(window);
+        window->installEventFilter(arrival);
+    }
+    const QMargins frame = frameOf(window);
+    placeCentred(window, halves, frame);
+    arrival->expect(halves, frame);
 }
 
 } // namespace layout

@@ -3,6 +3,7 @@
 // created in tab order within its parent. The settings controls are made from the settings model
 // (ui/SettingControls.h).
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -47,5 +48,15 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize);
 // The window's size with its frame. The platform knows the frame only of a window that exists
 // natively, so this creates it first; otherwise a first showing would be centred by its client size.
 QSize outerSize(QWidget *window);
+
+enum class Halves { RoundToEven, DropRemainder };
+
+// Where the client area of a window goes so that the window with its frame stands centred.
+QPoint centredClientPos(const QRect &screen, const QSize &client, const QMargins &frame, Halves halves);
+
+// Centres the window with its frame on the primary screen. A window manager frames a window only
+// once it is mapped, and the frame it reports then may differ from the one known before: the
+// window is centred again once, when that frame arrives, unless it was hidden meanwhile.
+void centreOnScreen(QWidget *window, Halves halves);
 
 } // namespace layout

@@ -97,8 +97,7 @@ void TfrmMain::FormShow()
     for (QFileDialog *dialog : {m_state->openDialog, m_state->saveDialog})
         if (dialog)
             dialog->setDirectory(m_state->dialogDirectory);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::RoundToEven);
     RibbonAndRewindDoubleCheck();
     m_state->OpenedFilePending = false;
     // The list is built all the same; the user learns that the ports could not be recorded, unless
