@@ -164,10 +164,22 @@ void placeCentred(QWidget *window, Halves halves, const QMargins &frame)
         QRect(centredClientPos(screen->geometry(), window->size(), frame, halves), window->size()));
 }
 
-// Centres the window again when the window manager's frame arrives after it was centred.
+// Centres the window again when the window manager's frame arrives after it was centred. Under X11
+// a window that is not mapped reports no frame, on every showing; the frame is known once the
+// window manager has framed it, by the time the window is activated. The frame seen last is kept,
+// so that later showings are centred right at once.
 class FrameArrival : public QObject {
 public:
     explicit FrameArrival(QWidget *window) : QObject(window) { setObjectName(QStringLiteral("frameArrival")); }
+
+    // The platform's frame where it knows one, else the one seen last.
+    QMargins frameFor(QWidget *window)
+    {
+        const QMargins reported = frameOf(window);
+        if (!reported.isNull())
+            m_known = reported;
+        return m_known;
+    }
 
     void expect(Halves halves, const QMargins &frame)
     {
@@ -182,15 +194,26 @@ protected:
         if (!m_pending)
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Hide) {
+        switch (event->type()) {
+        case QEvent::Hide:
             m_pending = false;
-        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                   event->type() == QEvent::Expose) {
-            const QMargins frame = frameOf(window);
-            if (frame != m_frame) {
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange: {
+            // A window being mapped reports no frame for a moment: only a real frame counts.
+            const QMargins reported = frameOf(window);
+            if (!reported.isNull() && reported != m_frame) {
+                m_known = reported;
                 m_pending = false;
-                placeCentred(window, m_halves, frame);
+                placeCentred(window, m_halves, reported);
             }
+            break;
+        }
+        default:
+            break;
         }
         return false;
     }
@@ -198,6 +221,7 @@ protected:
 private:
     Halves m_halves = Halves::RoundToEven;
     QMargins m_frame;
+    QMargins m_known;
     bool m_pending = false;
 };
 } // namespace
@@ -219,7 +243,7 @@ void centreOnScreen(QWidget *window, Halves halves)
         arrival = new FrameArrival(window);
         window->installEventFilter(arrival);
     }
-    const QMargins frame = frameOf(window);
+    const QMargins frame = arrival->frameFor(window);
     placeCentred(window, halves, frame);
     arrival->expect(halves, frame);
 }
