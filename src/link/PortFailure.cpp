@@ -30,15 +30,24 @@ QString deviceGroup(const PortFailure &failure)
 {
     struct stat node {};
     if (::stat(QFile::encodeName(systemPath(failure.device)).constData(), &node) == 0 && node.st_gid != 0 &&
-        (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
-        if (const group *owner = ::getgrgid(node.st_gid))
+        (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        // The reentrant lookup: ports that fail at the same moment on several threads each get
+        // their own answer.
+        group entry{};
+        group *owner = nullptr;
+        char buffer[4096];
+        if (::getgrgid_r(node.st_gid, &entry, buffer, sizeof buffer, &owner) == 0 && owner)
             return QString::fromLocal8Bit(owner->gr_name);
+    }
     return isParallelPort(failure) ? QStringLiteral("lp") : QStringLiteral("dialout");
 }
 
 QString userName()
 {
-    if (const passwd *user = ::getpwuid(::geteuid()))
+    passwd entry{};
+    passwd *user = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &user) == 0 && user)
         return QString::fromLocal8Bit(user->pw_name);
     return QString::number(::geteuid());
 }
