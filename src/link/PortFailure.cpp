@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,9 +74,17 @@ PortFailure quietPortFailure(PortFailure failure)
     return failure;
 }
 
+namespace {
+std::atomic<bool> echoFailures{true};
+} // namespace
+
+void setPortFailuresEchoed(bool echoed) { echoFailures = echoed; }
+
 PortFailure toldPortFailure(PortFailure failure)
 {
     failure = quietPortFailure(std::move(failure));
+    if (!echoFailures)
+        return failure;
     QByteArray out;
     for (const QString &line : failure.text.split(QLatin1Char('\n')))
         out += "veltool: " + line.toLocal8Bit() + '\n';
