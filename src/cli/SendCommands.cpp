@@ -250,8 +250,20 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
     if (restartNeeded && !out.json())
         out.text(TextCatalogue().message(msg::TakesEffectAtRestart) + QLatin1Char('\n'));
     if (record && anyTook) {
+        // The windows record the port the user chose with the settings: here the first port named
+        // that took them ("FILE" for a file); a device given by its path is no port of the list.
+        ChosenSettings recorded = *record;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const OutputRequest &request = runs[i].output;
+            if (!runs[i].result || request.port.startsWith(QLatin1Char('/')))
+                continue;
+            ControlState port = recorded.values[Setting::Port];
+            port.text = request.choice == OutputRequest::Choice::File ? QStringLiteral("FILE") : request.port;
+            recorded.values.set(Setting::Port, port);
+            break;
+        }
         try {
-            recordApplied(*record);
+            recordApplied(recorded);
             if (!out.json())
                 out.text(QStringLiteral("Recorded as applied to %1 in %2\n").arg(record->type, currentStatePath()));
         } catch (const FileWriteError &error) {
