@@ -206,6 +206,16 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
                 return t.given;
         return run.output.port;
     };
+    // The link's advice for a port that is no device speaks of the port list and its device map;
+    // a path given here is in neither.
+    const auto reason = [](const OutputRun &run) {
+        const PortFailure &failure = run.result.failure();
+        if (failure.refusal == DeviceRefusal::NotADevice && run.output.port.startsWith(QLatin1Char('/')))
+            return QStringLiteral("%1 is not a device: a port writes only to a serial or parallel device; to write "
+                                  "a file, give --port file:PATH.")
+                .arg(run.output.port);
+        return failure.text.split(QLatin1Char('\n')).join(QLatin1Char(' '));
+    };
     const bool willRecord = record != nullptr;
     const std::vector<OutputRun> runs = runForEachOutput(requests, sequence, channelFor, parallel, [&](const OutputRun &run) {
         const bool file = run.output.choice == OutputRequest::Choice::File;
@@ -216,7 +226,7 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
                                                                               : QStringLiteral("sent"))
                                                                       : QStringLiteral("failed")}};
             if (!run.result)
-                object.insert(QStringLiteral("reason"), run.result.failure().text);
+                object.insert(QStringLiteral("reason"), reason(run));
             if (run.messages.contains(msg::TakesEffectAtRestart))
                 object.insert(QStringLiteral("restartNeeded"), true);
             if (willRecord)
@@ -230,7 +240,7 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
             out.text(QStringLiteral("%1: failed after %2 bytes: %3\n")
                          .arg(given(run))
                          .arg(run.bytesSent)
-                         .arg(run.result.failure().text.split(QLatin1Char('\n')).join(QLatin1Char(' '))));
+                         .arg(reason(run)));
         }
     });
 

@@ -436,8 +436,10 @@ const BadInput kBadInputs[] = {
     {"NoSuchHead", {"preview", "--head", "7", "--type", "Example"}, 1, "--head 7: Example has heads 1 to 1"},
     {"NothingToPrint", {"print", "--port", "COM1"}, 1, "say what to print"},
     {"NoSuchPrint", {"print", "photo", "--port", "COM1"}, 1, "there is no print \"photo\""},
-    {"RegularFileAsADevice", {"apply", "--port", "./victim.txt"}, 3, "it is not a device"},
-    {"FifoAsADevice", {"print", "info", "--port", "./fifo"}, 3, "it is not a device"},
+    {"RegularFileAsADevice", {"apply", "--port", "./victim.txt"}, 3,
+     "victim.txt is not a device: a port writes only to a serial or parallel device; to write a file, give --port "
+     "file:PATH."},
+    {"FifoAsADevice", {"print", "info", "--port", "./fifo"}, 3, "/fifo is not a device"},
 };
 
 class BadInputs : public CommandLine, public ::testing::WithParamInterface<BadInput> {};
