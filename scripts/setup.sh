@@ -4,8 +4,11 @@
 #   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation "$@")
+# libcups2-dev: the print system's client library, for print queues as ports. cups-daemon and cups:
+# the tests run a print server of their own, whose raw queue hands the bytes to the socket
+# backend, which only the package "cups" ships.
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation cups-daemon cups "$@")
 
 missing=()
 for p in "${packages[@]}"; do

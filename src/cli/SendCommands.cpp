@@ -9,6 +9,7 @@
 #include "commands/CommandStrings.h"
 #include "commands/EachOutput.h"
 #include "link/CommPort.h"
+#include "link/NetworkDevices.h"
 #include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/CurrentState.h"
@@ -130,6 +131,12 @@ Target target(const QString &given, bool restart, const QStringList &listed)
         return t;
     }
     request.choice = OutputRequest::Choice::Port;
+    // A printer on the network or a print queue by its address stands for itself, as it does in
+    // the port list.
+    if (isRemoteDevice(given)) {
+        request.port = given;
+        return t;
+    }
     if (given.contains(QLatin1Char('/'))) {
         // A device by its path; the channel checks that it is one.
         request.port = QFileInfo(given).absoluteFilePath();
@@ -147,8 +154,9 @@ Target target(const QString &given, bool restart, const QStringList &listed)
             request.port = port;
             return t;
         }
-    throw CliError{ExitUsage, QStringLiteral("unknown port \"%1\": give a port (%2), a device path such as "
-                                             "/dev/ttyUSB0, or file:PATH")
+    throw CliError{ExitUsage, QStringLiteral("unknown port \"%1\": give a port (%2), a network address "
+                                             "(tcp://HOST:PORT, cups:QUEUE), a device path such as /dev/ttyUSB0, "
+                                             "or file:PATH")
                                   .arg(given, portChoices(listed))};
 }
 
@@ -261,11 +269,12 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
         out.text(TextCatalogue().message(msg::TakesEffectAtRestart) + QLatin1Char('\n'));
     if (record && anyTook) {
         // The windows record the port the user chose with the settings: here the first port named
-        // that took them ("FILE" for a file); a device given by its path is no port of the list.
+        // that took them ("FILE" for a file); a device path or a network address given as it is
+        // is no port of the list.
         ChosenSettings recorded = *record;
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const OutputRequest &request = runs[i].output;
-            if (!runs[i].result || request.port.startsWith(QLatin1Char('/')))
+            if (!runs[i].result || request.port.startsWith(QLatin1Char('/')) || isRemoteDevice(request.port))
                 continue;
             ControlState port = recorded.values[Setting::Port];
             port.text = request.choice == OutputRequest::Choice::File ? QStringLiteral("FILE") : request.port;

@@ -1,8 +1,8 @@
 #include "commands/Sequences.h"
 
 #include "commands/CommandStrings.h"
-#include "link/CommPort.h"
 #include "link/FileChannel.h"
+#include "link/PortChannels.h"
 #include "link/PortSession.h"
 #include "storage/Errors.h"
 #include "storage/Messages.h"
@@ -11,7 +11,7 @@ std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
 {
     if (output.choice == OutputRequest::Choice::File)
         return std::make_unique<FileChannel>();
-    return std::make_unique<TCommPort>();
+    return channelForPort(output.port);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "link/Devices.h"
 #include "link/PortDiscovery.h"
+#include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
@@ -13,9 +14,8 @@
 
 namespace {
 
-constexpr DeviceTimeouts PortTimeouts{0, 500};
-
 const QString PortsSection = QStringLiteral("Ports");
+const QString FileEntry = QStringLiteral("FILE");
 const QString EnumeratedKey = QStringLiteral("Enumerated");
 
 void setLinkSettings(termios &t)
@@ -159,19 +159,36 @@ bool TCommPort::EnumeratePorts(ProfileFile &ini)
     return true;
 }
 
-void recordPorts(ProfileFile &ini, const QStringList &alsoOffered)
+void recordPorts(ProfileFile &ini, bool keepFile)
 {
+    // What the user listed that no probe finds: their own names for printers on the network and
+    // print queues, and FILE where the caller keeps it.
+    const PortDeviceMap before = PortDeviceMap::from(ini);
+    const QStringList standard = allPortNames();
+    QStringList kept;
+    for (const QString &port : listPorts(ini).ports) {
+        const bool own = before.isRemotePort(port) && !standard.contains(port, Qt::CaseInsensitive);
+        if ((own || (keepFile && port == FileEntry)) && !kept.contains(port))
+            kept << port;
+    }
+    // FILE comes last, as it always has.
+    if (kept.removeAll(FileEntry) > 0)
+        kept << FileEntry;
+
     if (!ini.sectionKeys(PortsSection).isEmpty())
         ini.eraseSection(PortsSection);
     discoverPortDevices(ini);
-    // One reading of the device map, with what was just found, serves all eight probes.
+    // One reading of the device map, with what was just found, serves all eight probes. A port
+    // that stands for a printer on the network or a print queue is listed without asking the
+    // network: looking for ports must not wait on it.
     const PortDeviceMap devices = PortDeviceMap::from(ini);
     QStringList listed;
-    for (const QString &name : allPortNames())
-        if (!devices.leavesProgramFolder(name) && probeDevice(devices.devicePath(name)))
+    for (const QString &name : standard)
+        if (devices.isRemotePort(name) ||
+            (!devices.leavesProgramFolder(name) && probeDevice(devices.devicePath(name))))
             listed << name;
-    // The port list reads eight entries at most; what the caller keeps is offered in any case.
-    listed = listed.mid(0, std::max<qsizetype>(0, MaxListedPorts - alsoOffered.size())) + alsoOffered;
+    // The port list reads eight entries at most; what the user listed is offered in any case.
+    listed = listed.mid(0, std::max<qsizetype>(0, MaxListedPorts - kept.size())) + kept;
     for (qsizetype n = 0; n < listed.size(); ++n)
         ini.writeString(PortsSection, QStringLiteral("Port%1").arg(n + 1), listed.at(n));
     ini.writeString(PortsSection, EnumeratedKey, QStringLiteral("1"));

@@ -68,6 +68,9 @@ inline constexpr int MaxListedPorts = 8;
 
 // Looks for the ports now, whatever the file says: erases the "Ports" section, gives ports without
 // a standard device one the system has (discoverPortDevices), probes every port with the file's
-// device map, and writes the ports found as "Port1", "Port2", ... followed by alsoOffered (such
-// as "FILE"), eight at most, and "Enumerated" = "1". In memory; the caller saves.
-void recordPorts(ProfileFile &ini, const QStringList &alsoOffered = {});
+// device map (a port that stands for a printer on the network or a print queue is listed without a
+// probe), and writes the ports found as "Port1", "Port2", ..., then the user's own names for
+// printers on the network and print queues that "Ports" listed, then "FILE" if it was listed and
+// keepFile is set: eight at most, what the user listed first. Then "Enumerated" = "1". In memory;
+// the caller saves.
+void recordPorts(ProfileFile &ini, bool keepFile = false);

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -202,7 +203,11 @@ bool probeDevice(const QString &path)
     }
 }
 
-bool writeDevice(int fd, const QByteArray &data, qsizetype &written, milliseconds limit)
+namespace {
+
+// The write loop of a device and a socket alike: writeOnce is the one call that differs.
+template <typename WriteOnce>
+bool writeWithin(int fd, const QByteArray &data, qsizetype &written, milliseconds limit, WriteOnce writeOnce)
 {
     written = 0;
     if (data.isEmpty())
@@ -210,7 +215,7 @@ bool writeDevice(int fd, const QByteArray &data, qsizetype &written, millisecond
 
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        const ssize_t n = writeOnce(data.constData() + written, size_t(data.size() - written));
         if (n > 0) {
             written += n;
             if (written == data.size())
@@ -233,6 +238,21 @@ bool writeDevice(int fd, const QByteArray &data, qsizetype &written, millisecond
             return false;
         // Timed out or ready: the next write tells which, and an error there ends the loop.
     }
+}
+
+} // namespace
+
+bool writeDevice(int fd, const QByteArray &data, qsizetype &written, milliseconds limit)
+{
+    return writeWithin(fd, data, written, limit,
+                       [fd](const char *bytes, size_t length) { return ::write(fd, bytes, length); });
+}
+
+bool writeSocket(int fd, const QByteArray &data, qsizetype &written, milliseconds limit)
+{
+    return writeWithin(fd, data, written, limit, [fd](const char *bytes, size_t length) {
+        return ::send(fd, bytes, length, MSG_NOSIGNAL);
+    });
 }
 
 bool purgeDevice(int fd) { return ::tcflush(fd, TCIOFLUSH) == 0; }

@@ -28,6 +28,9 @@ struct DeviceTimeouts {
     bool operator==(const DeviceTimeouts &) const = default;
 };
 
+// What a port gets once set up: a write may take 500 ms, whatever its length.
+inline constexpr DeviceTimeouts PortTimeouts{0, 500};
+
 // How long a write of that many bytes may take; 500 ms when the time-outs were never set: a
 // single-threaded program cannot wait for ever.
 std::chrono::milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes);
@@ -63,6 +66,9 @@ bool probeDevice(const QString &path);
 // Writes data in one go, for no longer than limit. False when the write itself failed; a deadline
 // that passes first still succeeds with fewer bytes in written.
 bool writeDevice(int fd, const QByteArray &data, qsizetype &written, std::chrono::milliseconds limit);
+// The same for a connected socket; a connection the other side broke off fails with EPIPE or
+// ECONNRESET instead of raising the signal that would end the program.
+bool writeSocket(int fd, const QByteArray &data, qsizetype &written, std::chrono::milliseconds limit);
 
 // Empties the input and output queues, dropping what they hold.
 bool purgeDevice(int fd);

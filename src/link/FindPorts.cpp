@@ -1,8 +1,11 @@
 #include "link/FindPorts.h"
 
 #include "link/CommPort.h"
+#include "link/CupsChannel.h"
 #include "link/Devices.h"
+#include "link/NetworkDevices.h"
 #include "link/PortDiscovery.h"
+#include "link/PortList.h"
 #include "link/PortNames.h"
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
@@ -11,19 +14,29 @@
 #include <QTextStream>
 
 namespace {
-const QString PortsSection = QStringLiteral("Ports");
 const QString FileEntry = QStringLiteral("FILE");
 
-QStringList listedPorts(const ProfileFile &state)
+// Why an entry of "Port Devices" can never be used, or nothing.
+const char *unusable(const QString &port, const PortDeviceMap &devices)
 {
-    QStringList ports;
-    for (int n = 1; n <= MaxListedPorts; ++n) {
-        const QString port = state.readString(PortsSection, QStringLiteral("Port%1").arg(n), QString());
-        if (!port.isEmpty())
-            ports << port;
+    const QString device = devices.devicePath(port);
+    if (device.isEmpty())
+        return allPortNames().contains(port, Qt::CaseInsensitive)
+                   ? nullptr
+                   : "a name of your own stands only for tcp://HOST[:PORT] or cups:QUEUE";
+    switch (deviceKind(device)) {
+    case DeviceKind::Network:
+        return parseTcpAddress(device) ? nullptr : "not a printer address; write tcp://HOST or tcp://HOST:PORT";
+    case DeviceKind::Queue:
+        return parseQueueName(device) ? nullptr : "not a queue's name; write cups:QUEUE";
+    case DeviceKind::Node:
+        break;
     }
-    return ports;
+    return devices.leavesProgramFolder(port) ? "a relative path that leaves the program folder"
+           : standsForNoDevice(device)       ? "not a device; to write a file choose FILE"
+                                             : nullptr;
 }
+
 } // namespace
 
 QStringList findPortsAgain(const QString &statePath)
@@ -32,12 +45,33 @@ QStringList findPortsAgain(const QString &statePath)
     ProfileFile::change(statePath, [&](ProfileFile &state) {
         // Writing to a file is offered only where someone added it; the ports themselves are found
         // anew.
-        const QStringList kept = listedPorts(state).contains(FileEntry) ? QStringList{FileEntry} : QStringList{};
-        recordPorts(state, kept);
-        ports = listedPorts(state);
+        recordPorts(state, true);
+        ports = listPorts(state).ports;
     });
     return ports;
 }
+
+namespace {
+
+// The print system's queues are only offered: which of them is a label printer, and under which
+// name, is the user's choice.
+void reportPrintQueues(QTextStream &out, const QString &devicesSection)
+{
+    const auto queues = printQueues();
+    if (!queues) {
+        out << "No print system answered, so no print queues are offered." << Qt::endl;
+        return;
+    }
+    out << "Print queues (not added; to use one as a port, list a name of your own such as NET1 in \"Ports\" "
+           "and give it cups:QUEUE in \""
+        << devicesSection << "\"):" << Qt::endl;
+    if (queues->isEmpty())
+        out << "  none" << Qt::endl;
+    for (const QString &queue : *queues)
+        out << "  " << queue << "  cups:" << queue << Qt::endl;
+}
+
+} // namespace
 
 int findPortsCommand(QTextStream &out, QTextStream &err)
 {
@@ -70,23 +104,29 @@ int findPortsCommand(QTextStream &out, QTextStream &err)
             out << "  (your own entry in \"" << devicesSection << "\")";
         out << Qt::endl;
     }
-    // Entries that no probe lists, because the program never opens them.
+    // Entries that no probe lists, because the program never opens them: the standard ports
+    // first, then the user's own names.
+    QStringList entries = allPortNames();
+    for (const QString &key : state.sectionKeys(devicesSection))
+        if (!entries.contains(key, Qt::CaseInsensitive))
+            entries << key;
     bool headed = false;
-    for (const QString &port : allPortNames()) {
+    for (const QString &port : entries) {
         if (!state.hasKey(devicesSection, port))
             continue;
-        const QString device = devices.devicePath(port);
-        const char *why = devices.leavesProgramFolder(port) ? "a relative path that leaves the program folder"
-                          : standsForNoDevice(device)       ? "not a device; to write a file choose FILE"
-                                                            : nullptr;
+        const char *why = unusable(port, devices);
         if (!why)
             continue;
         if (!headed)
             out << "Entries of \"" << devicesSection << "\" that cannot be used:" << Qt::endl;
         headed = true;
-        out << "  " << port << "  " << device << "  (" << why << ")" << Qt::endl;
+        // A name of the user's own that stands for nothing has only its entry to show.
+        const QString device = devices.devicePath(port);
+        out << "  " << port << "  " << (device.isEmpty() ? state.readString(devicesSection, port, QString()) : device)
+            << "  (" << why << ")" << Qt::endl;
     }
     out << "To name another device for a port, edit the section \"" << devicesSection << "\" of that file."
         << Qt::endl;
+    reportPrintQueues(out, devicesSection);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "link/PortDiscovery.h"
 
 #include "link/Devices.h"
+#include "link/NetworkDevices.h"
 #include "link/PortNames.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
@@ -134,7 +135,8 @@ QList<FoundDevice> discoverPortDevices(ProfileFile &state)
         }
         users.append({key, value});
         userPorts.insert(port);
-        if (!value.isEmpty())
+        // A printer on the network or a print queue takes no device of this computer.
+        if (!value.isEmpty() && !isRemoteDevice(value))
             taken.insert(identity(QDir::isAbsolutePath(value) ? value : ProgramDir() + value));
     }
 

@@ -2,6 +2,7 @@
 
 #include "link/DeviceHolder.h"
 #include "link/Devices.h"
+#include "link/NetworkDevices.h"
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
 #include "storage/TextCatalogue.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <grp.h>
+#include <netdb.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,164 @@ QString systemError(int error)
 // An output file's failure reads as the file layer's own error does.
 QString fileText(const PortFailure &failure) { return FileWriteError(failure.port, failure.reason).message(); }
 
+// A text of the "Labels" section, or its built-in default.
+class Wording {
+public:
+    explicit Wording(const TextCatalogue &texts) : m_texts(texts) {}
+    QString operator()(const char *key, const char *defaultText) const
+    {
+        return m_texts.label(QLatin1String(key), QLatin1String(defaultText));
+    }
+
+private:
+    const TextCatalogue &m_texts;
+};
+
+QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
+
+// What failed in a step that the system's error explains, or that ran out of time.
+QString cause(const PortFailure &failure, const Wording &text)
+{
+    if (failure.step == PortStep::Write && failure.error == 0)
+        return text("PortReasonShortWrite", "only %1 of %2 bytes went out before the time-out")
+            .arg(failure.written)
+            .arg(failure.length);
+    if (failure.error == ETIMEDOUT && failure.limitMs > 0)
+        return text("PortReasonNoAnswer", "no answer within %1 seconds").arg(seconds(failure.limitMs));
+    return systemError(failure.error);
+}
+
+QString stepHeadline(PortStep step, const Wording &text)
+{
+    switch (step) {
+    case PortStep::Open:
+        return text("PortReasonOpen", "%1 (%2) could not be opened: %3.");
+    case PortStep::Configure:
+        return text("PortReasonConfigure", "%1 (%2) could not be set up: %3.");
+    case PortStep::Write:
+        return text("PortReasonWrite", "Sending to %1 (%2) failed: %3.");
+    case PortStep::Close:
+        break;
+    }
+    return text("PortReasonClose", "%1 (%2) could not be closed: %3.");
+}
+
+QString networkText(const PortFailure &failure, const Wording &text)
+{
+    const auto address = parseTcpAddress(failure.device);
+    const QString host = address ? address->host : failure.device;
+    const QString port = QString::number(address ? address->port : RawPrintPort);
+    QStringList lines;
+    if (failure.lookupError != 0) {
+        const bool noAnswer = failure.lookupError == EAI_AGAIN;
+        const QString why = failure.limitMs > 0
+                                ? text("PortReasonNoAnswer", "no answer within %1 seconds").arg(seconds(failure.limitMs))
+                                : QString::fromLocal8Bit(::gai_strerror(failure.lookupError));
+        lines << text("PortReasonLookup", "%1 (%2) could not be reached: looking up %3 failed: %4.")
+                     .arg(failure.port, failure.device, host, why);
+        lines << (noAnswer ? text("PortReasonNameServer",
+                                  "The name server did not answer. Check this computer's network connection, or "
+                                  "write the printer's address in place of its name in the section \"Port "
+                                  "Devices\" of %1.")
+                           : text("PortReasonNameUnknown",
+                                  "No computer of that name is known. Check the name in the section \"Port "
+                                  "Devices\" of %1, or write the printer's address there instead (such as "
+                                  "tcp://192.0.2.7:9100)."))
+                     .arg(currentStatePath());
+        return lines.join(QLatin1Char('\n'));
+    }
+    const QString headline = failure.step == PortStep::Open
+                                 ? text("PortReasonConnect", "%1 (%2) could not be reached: %3.")
+                                 : stepHeadline(failure.step, text);
+    lines << headline.arg(failure.port, failure.device, cause(failure, text));
+    switch (failure.error) {
+    case 0:
+        lines << text("PortReasonNetworkStalled", "The printer stopped taking data. Check that it is online and "
+                                                  "not busy with another job, then try again.");
+        break;
+    case ECONNREFUSED:
+        lines << text("PortReasonRefused",
+                      "The computer at that address answered, but takes no print data on port %1. Check the port "
+                      "number (raw printing normally uses 9100), and that the printer is switched on and has "
+                      "finished starting.")
+                     .arg(port);
+        break;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+    case EADDRNOTAVAIL:
+        lines << text("PortReasonNoRoute", "This computer has no way to that address. Check the address, and "
+                                           "that this computer is connected to the printer's network.");
+        break;
+    case ETIMEDOUT:
+        lines << text("PortReasonNetworkTimeout",
+                      "Check that the printer is switched on and connected to the network, that the address is "
+                      "right, and that no firewall blocks port %1.")
+                     .arg(port);
+        break;
+    case ECONNRESET:
+    case EPIPE:
+        lines << text("PortReasonReset", "The printer broke the connection off before it had taken everything. "
+                                         "Check that no other computer is printing to it at this moment, then "
+                                         "try again.");
+        break;
+    default:
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString queueText(const PortFailure &failure, const Wording &text)
+{
+    const QString queue = parseQueueName(failure.device).value_or(failure.device);
+    QStringList lines;
+    auto printSystemSays = [&] {
+        if (!failure.reason.isEmpty())
+            lines << text("PortReasonPrintSystemSays", "The print system says: %1").arg(failure.reason);
+    };
+    switch (failure.queue) {
+    case QueueProblem::NoQueue:
+        lines << text("PortReasonNoQueue", "%1 (%2) could not be used: the print system has no queue named %3.")
+                     .arg(failure.port, failure.device, queue)
+              << text("PortReasonCheckQueue", "\"veltool --find-ports\" lists the print system's queues. Correct "
+                                              "the queue's name in the section \"Port Devices\" of %1.")
+                     .arg(currentStatePath());
+        break;
+    case QueueProblem::Stopped:
+        lines << text("PortReasonQueueStopped", "%1 (%2) could not be used: the queue %3 is stopped.")
+                     .arg(failure.port, failure.device, queue);
+        printSystemSays();
+        lines << text("PortReasonStartQueue",
+                      "Start it again once the printer is ready (for example: cupsenable %1), then try again.")
+                     .arg(queue);
+        break;
+    case QueueProblem::NotAccepting:
+        lines << text("PortReasonQueueRejecting", "%1 (%2) could not be used: the queue %3 does not accept jobs.")
+                     .arg(failure.port, failure.device, queue);
+        printSystemSays();
+        lines << text("PortReasonAcceptQueue",
+                      "Let it accept jobs again (for example: cupsaccept %1), then try again.")
+                     .arg(queue);
+        break;
+    case QueueProblem::Refused:
+        lines << text("PortReasonJobRefused", "The print system refused the job for %1 (%2): %3.")
+                     .arg(failure.port, failure.device, failure.reason);
+        break;
+    case QueueProblem::None:
+        if (failure.step == PortStep::Open) {
+            lines << text("PortReasonNoPrintSystem",
+                          "%1 (%2) could not be reached: the print system at %3 does not answer: %4.")
+                         .arg(failure.port, failure.device, failure.server, cause(failure, text))
+                  << text("PortReasonStartPrintSystem", "Check that the print system (CUPS) is installed and "
+                                                        "running, for example with: sudo systemctl start cups.");
+        } else {
+            lines << stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text));
+        }
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 PortFailure quietPortFailure(PortFailure failure)
@@ -107,9 +267,7 @@ PortFailure fileFailure(const QString &path, PortStep step, const QString &reaso
 
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
 {
-    auto text = [&](const char *key, const char *defaultText) {
-        return texts.label(QLatin1String(key), QLatin1String(defaultText));
-    };
+    const Wording text(texts);
 
     if (failure.channel == PortFailure::Channel::File)
         return fileText(failure);
@@ -136,30 +294,23 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
                text("PortReasonFullPath",
                     "Give the device's full path (such as /dev/usb/lp0) in the section \"Port Devices\" of %1.")
                    .arg(currentStatePath());
+    case DeviceRefusal::NotAnAddress:
+        return text("PortReasonBadAddress", "%1 (%2) was not opened: that is no printer address.")
+                   .arg(failure.port, failure.device) +
+               QLatin1Char('\n') +
+               text("PortReasonAddressForm",
+                    "Write a printer on the network as tcp://HOST or tcp://HOST:PORT (an IPv6 address in "
+                    "brackets, such as tcp://[2001:db8::7]:9100), and a print queue as cups:QUEUE, in the "
+                    "section \"Port Devices\" of %1.")
+                   .arg(currentStatePath());
     }
+    if (failure.channel == PortFailure::Channel::Network)
+        return networkText(failure, text);
+    if (failure.channel == PortFailure::Channel::Queue)
+        return queueText(failure, text);
 
     const bool shortWrite = failure.step == PortStep::Write && failure.error == 0;
-    const QString cause =
-        shortWrite ? text("PortReasonShortWrite", "only %1 of %2 bytes went out before the time-out")
-                         .arg(failure.written)
-                         .arg(failure.length)
-                   : systemError(failure.error);
-    QString headline;
-    switch (failure.step) {
-    case PortStep::Open:
-        headline = text("PortReasonOpen", "%1 (%2) could not be opened: %3.");
-        break;
-    case PortStep::Configure:
-        headline = text("PortReasonConfigure", "%1 (%2) could not be set up: %3.");
-        break;
-    case PortStep::Write:
-        headline = text("PortReasonWrite", "Sending to %1 (%2) failed: %3.");
-        break;
-    case PortStep::Close:
-        headline = text("PortReasonClose", "%1 (%2) could not be closed: %3.");
-        break;
-    }
-    QStringList lines{headline.arg(failure.port, failure.device, cause)};
+    QStringList lines{stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text))};
 
     switch (shortWrite ? 0 : failure.error) {
     case 0:

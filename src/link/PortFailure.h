@@ -16,10 +16,25 @@ enum class DeviceRefusal {
     None,
     NotADevice,           // a regular file, FIFO, folder or socket: writing a file is FILE's job
     OutsideProgramFolder, // a relative entry of "Port Devices" that climbs out of the program folder
+    NotAnAddress,         // a "tcp://" or "cups:" entry that names no printer or queue
+};
+
+// What a print queue's answer meant, where the system's error does not say it.
+enum class QueueProblem {
+    None,
+    NoQueue,      // the print system has no queue of that name
+    Stopped,      // the queue holds its jobs
+    NotAccepting, // the queue takes no new jobs
+    Refused,      // the print system refused a request for another reason (in reason)
 };
 
 struct PortFailure {
-    enum class Channel { Port, File };
+    enum class Channel {
+        Port,    // a serial or parallel port
+        File,    // an output file
+        Network, // a printer on the network, over a raw TCP connection
+        Queue,   // a queue of the print system
+    };
     Channel channel = Channel::Port;
     QString port;   // as the program names it ("COM1"); for an output file, the file as chosen
     QString device; // the device the name stands for ("/dev/ttyS0"); empty when it stands for none
@@ -28,8 +43,13 @@ struct PortFailure {
     qsizetype written = 0; // for a write: how much of it went out
     qsizetype length = 0;  // and how long it was
     DeviceRefusal refusal = DeviceRefusal::None;
+    int lookupError = 0;   // a network printer's name that did not resolve: getaddrinfo's EAI_ code
+    int limitMs = 0;       // the time limit that ran out, where one did (error ETIMEDOUT or a look-up)
+    QueueProblem queue = QueueProblem::None;
+    QString server; // a print queue's print system, as the client library names it
     QString user;   // who tried
-    QString reason; // for an output file: why it could not be written, in the file layer's words
+    // Why, in another layer's words: an output file's file layer, a print queue's print system.
+    QString reason;
     QString text;   // the whole failure in words, as told when it happened
 };
 
@@ -39,6 +59,13 @@ class [[nodiscard]] PortResult {
 public:
     PortResult() = default;
     PortResult(PortFailure failure) : m_failure(std::move(failure)) {}
+    // Success, with the number the print queue gave the job.
+    static PortResult queuedAs(int job)
+    {
+        PortResult result;
+        result.m_job = job;
+        return result;
+    }
 
     bool ok() const { return !m_failure; }
     explicit operator bool() const { return ok(); }
@@ -49,16 +76,23 @@ public:
         return *m_failure;
     }
 
-    // Takes the later step's failure unless this one failed already.
+    // The print queue's number for the job the bytes became; 0 for any other channel, and before
+    // the job was complete.
+    int job() const { return m_job; }
+
+    // Takes the later step's failure unless this one failed already, and the job it completed.
     PortResult &also(const PortResult &later)
     {
         if (ok() && !later.ok())
             m_failure = later.m_failure;
+        if (later.m_job != 0)
+            m_job = later.m_job;
         return *this;
     }
 
 private:
     std::optional<PortFailure> m_failure;
+    int m_job = 0;
 };
 
 // A port's failure as it happens: the user running the program is filled in, the text is made
@@ -82,6 +116,8 @@ PortFailure fileFailure(const QString &path, PortStep step, const QString &reaso
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took
 // nothing within the write time-out, a serial port on something that is no serial line, a device
-// entry that is no device or lies outside the program folder. Texts are the "Labels" keys
-// "PortReason..." of the text file, with built-in defaults.
+// entry that is no device or lies outside the program folder; for a printer on the network a name
+// not found, a connection refused, no route, no answer, or broken off; for a print queue a print
+// system that does not answer, and a queue that is missing, stopped or takes no jobs. Texts are the
+// "Labels" keys "PortReason..." of the text file, with built-in defaults.
 QString portFailureText(const PortFailure &failure, const TextCatalogue &texts);

@@ -22,7 +22,7 @@ PortListing listPorts(const ProfileFile &state)
     return listing;
 }
 
-bool restartWantedFor(const QString &port) { return !isSerialPortName(port); }
+bool restartWantedFor(const QString &port) { return !isSerialPort(port); }
 
 PortListLoad loadPortListing(const QString &statePath)
 {

@@ -15,7 +15,8 @@ struct PortListing {
 // The listing as the file holds it; "Current"/"Port" names the remembered port.
 PortListing listPorts(const ProfileFile &state);
 
-// A port starts with the restart ticked unless it is a serial port.
+// A port starts with the restart ticked unless it is a serial port (isSerialPort): a printer on the
+// network or a print queue starts with it ticked, as a parallel port does.
 bool restartWantedFor(const QString &port);
 
 struct PortListLoad {

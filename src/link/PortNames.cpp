@@ -1,5 +1,6 @@
 #include "link/PortNames.h"
 
+#include "link/NetworkDevices.h"
 #include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
@@ -30,7 +31,8 @@ PortDeviceMap PortDeviceMap::from(const ProfileFile &state)
 
 bool PortDeviceMap::leavesProgramFolder(const QString &portName) const
 {
-    if (devicePath(portName).isEmpty())
+    const QString device = devicePath(portName);
+    if (device.isEmpty() || isRemoteDevice(device))
         return false;
     const QString path = m_paths.value(portName.toUpper());
     if (path.isEmpty() || QDir::isAbsolutePath(path))
@@ -39,13 +41,20 @@ bool PortDeviceMap::leavesProgramFolder(const QString &portName) const
     return !QDir::cleanPath(folder + path).startsWith(folder);
 }
 
+bool PortDeviceMap::isRemotePort(const QString &portName) const { return isRemoteDevice(devicePath(portName)); }
+
 QString PortDeviceMap::devicePath(const QString &portName) const
 {
+    if (isRemoteDevice(portName))
+        return portName;
     // Device names ignore letter case, as the ports' home platform does; only whether a name is a
     // serial port (for its line settings) looks at the case.
+    const QString name = portName.toUpper();
+    const QString entry = m_paths.value(name);
+    if (isRemoteDevice(entry))
+        return entry;
     if (portName.size() != 4)
         return {};
-    const QString name = portName.toUpper();
     const QString kind = name.left(3);
     const QChar digit = name.at(3);
     if ((kind != QLatin1String("COM") && kind != QLatin1String("LPT")) || digit < QLatin1Char('1')
@@ -65,3 +74,8 @@ QString PortDeviceMap::devicePath(const QString &portName) const
 }
 
 QString portDevicePath(const QString &portName) { return PortDeviceMap::load().devicePath(portName); }
+
+bool isSerialPort(const QString &portName)
+{
+    return isSerialPortName(portName) && !PortDeviceMap::load().isRemotePort(portName);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Port names ("COM1"-"COM4", "LPT1"-"LPT4") and the devices they stand for.
+// Port names ("COM1"-"COM4", "LPT1"-"LPT4", and the user's names for printers on the network and
+// print queues) and the devices they stand for.
 
 #include <QHash>
 #include <QString>
@@ -20,7 +21,9 @@ inline constexpr const char *PortDevicesSection = "Port Devices";
 // Which device each port name stands for: "COMn" is /dev/ttyS<n-1> and "LPTn" is /dev/lp<n-1>
 // (n from 1 to 4, letters in any case), unless "Port Devices" names another path for that port.
 // A relative path there is taken inside the program directory (and must stay inside it), an empty
-// one hides the port.
+// one hides the port. Any name, these or the user's own ("NET1"), may stand there for a printer on
+// the network ("tcp://HOST[:PORT]") or a print queue ("cups:QUEUE"), and such an address given as
+// the port's name stands for itself.
 class PortDeviceMap {
 public:
     // From the current-state file as it is on disk now.
@@ -32,6 +35,9 @@ public:
     // Whether the port's entry is a relative path that climbs out of the program directory
     // ("../../home/someone/file"): such a port is never opened.
     bool leavesProgramFolder(const QString &portName) const;
+    // Whether the port stands for a printer on the network or a print queue: it is reached through
+    // its own channel, has no line settings, and is listed without being probed.
+    bool isRemotePort(const QString &portName) const;
 
 private:
     QHash<QString, QString> m_paths; // upper-case port name -> path as written
@@ -39,3 +45,8 @@ private:
 
 // The device path for one port name, with the map read afresh.
 QString portDevicePath(const QString &portName);
+
+// Whether the port gets a serial line's settings, advice and restart choice: a serial port name
+// (isSerialPortName) that does not stand for a printer on the network or a print queue. Reads the
+// map afresh.
+bool isSerialPort(const QString &portName);

@@ -64,7 +64,7 @@ bool TfrmWarning::restartOffered() const
 
 bool TfrmWarning::portIsCom() const
 {
-    return isSerialPortName(m_controls.list(Setting::Port)->currentText());
+    return isSerialPort(m_controls.list(Setting::Port)->currentText());
 }
 
 OutputRequest TfrmWarning::ShowWarning(bool offerRestart)

@@ -2,6 +2,7 @@
 // in a temporary program folder, pseudo-terminals for serial ports, real files.
 
 #include "CaseName.h"
+#include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "Veltool.h"
@@ -316,6 +317,23 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
         EXPECT_FALSE(object.contains("recorded")) << "--no-record records nothing";
     }
     EXPECT_EQ(objects, 3);
+}
+
+TEST_F(CommandLine, PrintersOnTheNetworkByTheirNameOrAddressGetTheSameBytes)
+{
+    LoopbackPrinter named(LoopbackPrinter::Behaviour::TakesEverything);
+    LoopbackPrinter addressed(LoopbackPrinter::Behaviour::TakesEverything);
+    mapPorts();
+    dir.write("VLTCurr.ini", dir.read("VLTCurr.ini")
+                                 .replace("COM4=\n", "COM4=\nNET1=" + named.device().toUtf8() + "\n")
+                                 .replace("Port4=FILE", "Port4=FILE\nPort5=NET1"));
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "net1", "--port",
+                                   addressed.device(), "--port", "COM1"});
+    ASSERT_EQ(result.status, 0) << result.outText().toStdString() << result.errText().toStdString();
+    EXPECT_EQ(named.firstJob().value_or(""), kFirstMain + "\x1B#!!");
+    EXPECT_EQ(addressed.firstJob().value_or(""), kFirstMain + "\x1B#!!");
+    EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
+    EXPECT_TRUE(result.outText().contains("net1: sent 84 bytes\n")) << result.outText().toStdString();
 }
 
 TEST_F(CommandLine, WhenEveryPrinterFailsNothingIsRecorded)

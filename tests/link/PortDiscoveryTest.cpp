@@ -1,6 +1,7 @@
 #include "link/PortDiscovery.h"
 #include "CaseName.h"
 #include "ConcurrentWriters.h"
+#include "EnvironmentGuard.h"
 #include "FakeDeviceTree.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
@@ -249,6 +250,8 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
                              "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
+    // Not the machine's own print system: none answers here.
+    const EnvironmentGuard noPrintSystem("CUPS_SERVER", QFile::encodeName(dir.path("no-print-system.sock")));
 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
@@ -272,7 +275,8 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
                   "  LPT2  " +
                   dir.path("../../etc/passwd") +
                   "  (a relative path that leaves the program folder)\n"
-                  "To name another device for a port, edit the section \"Port Devices\" of that file.\n");
+                  "To name another device for a port, edit the section \"Port Devices\" of that file.\n"
+                  "No print system answered, so no print queues are offered.\n");
     EXPECT_TRUE(err.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "OrdinaryUser.h"
 #include "OtherProcessHolding.h"
 #include "Pty.h"
+#include "ShippedData.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
 #include "link/CommPort.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <netdb.h>
 #include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
@@ -280,5 +282,139 @@ TEST_F(PortFailureTest, EachFailureIsToldOnceAndStepsOnAClosedChannelSayNothing)
     EXPECT_TRUE(port.ClosePort());
     EXPECT_EQ(quiet.text().count('\n'), 2) << "one failure told, in two lines";
 }
+
+// ---------------------------------------------------------------------------------------------
+// Printers on the network and print queues
+
+struct RemoteCase {
+    const char *name;
+    PortFailure failure;
+    const char *headline; // the first line, whole
+    const char *advice;   // how the second line begins; nullptr: there is none
+};
+
+PortFailure remote(PortFailure::Channel channel, const char *device, PortStep step, int error)
+{
+    PortFailure failure;
+    failure.channel = channel;
+    failure.port = QStringLiteral("NET1");
+    failure.device = QLatin1String(device);
+    failure.step = step;
+    failure.error = error;
+    return failure;
+}
+
+PortFailure network(const char *device, PortStep step, int error)
+{
+    return remote(PortFailure::Channel::Network, device, step, error);
+}
+PortFailure queue(PortStep step, int error)
+{
+    return remote(PortFailure::Channel::Queue, "cups:labels", step, error);
+}
+
+template <typename Change> PortFailure with(PortFailure failure, Change change)
+{
+    change(failure);
+    return failure;
+}
+
+const RemoteCase kRemoteCases[] = {
+    {"connection refused", network("tcp://192.0.2.7:9101", PortStep::Open, ECONNREFUSED),
+     "NET1 (tcp://192.0.2.7:9101) could not be reached: Connection refused [ECONNREFUSED].",
+     "The computer at that address answered, but takes no print data on port 9101."},
+    {"no route", network("tcp://192.0.2.7", PortStep::Open, EHOSTUNREACH),
+     "NET1 (tcp://192.0.2.7) could not be reached: No route to host [EHOSTUNREACH].",
+     "This computer has no way to that address."},
+    {"network down", network("tcp://192.0.2.7", PortStep::Open, ENETUNREACH),
+     "NET1 (tcp://192.0.2.7) could not be reached: Network is unreachable [ENETUNREACH].",
+     "This computer has no way to that address."},
+    {"no answer to the connection",
+     with(network("tcp://[2001:db8::7]", PortStep::Open, ETIMEDOUT),
+          [](PortFailure &f) { f.limitMs = 5000; }),
+     "NET1 (tcp://[2001:db8::7]) could not be reached: no answer within 5 seconds.",
+     "Check that the printer is switched on and connected to the network, that the address is right, and "
+     "that no firewall blocks port 9100."},
+    {"name unknown",
+     with(network("tcp://printer.invalid", PortStep::Open, 0),
+          [](PortFailure &f) { f.lookupError = EAI_NONAME; }),
+     "NET1 (tcp://printer.invalid) could not be reached: looking up printer.invalid failed: Name or service "
+     "not known.",
+     "No computer of that name is known."},
+    {"name server silent",
+     with(network("tcp://printer.example:9100", PortStep::Open, 0),
+          [](PortFailure &f) {
+              f.lookupError = EAI_AGAIN;
+              f.limitMs = 5000;
+          }),
+     "NET1 (tcp://printer.example:9100) could not be reached: looking up printer.example failed: no answer "
+     "within 5 seconds.",
+     "The name server did not answer."},
+    {"reset while sending", network("tcp://192.0.2.7", PortStep::Write, ECONNRESET),
+     "Sending to NET1 (tcp://192.0.2.7) failed: Connection reset by peer [ECONNRESET].",
+     "The printer broke the connection off before it had taken everything."},
+    {"reset at the close", network("tcp://192.0.2.7", PortStep::Close, ECONNRESET),
+     "NET1 (tcp://192.0.2.7) could not be closed: Connection reset by peer [ECONNRESET].",
+     "The printer broke the connection off before it had taken everything."},
+    {"printer stopped reading",
+     with(network("tcp://192.0.2.7", PortStep::Write, 0),
+          [](PortFailure &f) {
+              f.written = 10;
+              f.length = 20;
+          }),
+     "Sending to NET1 (tcp://192.0.2.7) failed: only 10 of 20 bytes went out before the time-out.",
+     "The printer stopped taking data."},
+    {"no printer address",
+     with(network("tcp://", PortStep::Open, 0),
+          [](PortFailure &f) { f.refusal = DeviceRefusal::NotAnAddress; }),
+     "NET1 (tcp://) was not opened: that is no printer address.",
+     "Write a printer on the network as tcp://HOST or tcp://HOST:PORT"},
+    {"print system silent",
+     with(queue(PortStep::Open, ENOENT), [](PortFailure &f) { f.server = "/run/cups/cups.sock"; }),
+     "NET1 (cups:labels) could not be reached: the print system at /run/cups/cups.sock does not answer: No "
+     "such file or directory [ENOENT].",
+     "Check that the print system (CUPS) is installed and running"},
+    {"no such queue", with(queue(PortStep::Open, 0), [](PortFailure &f) { f.queue = QueueProblem::NoQueue; }),
+     "NET1 (cups:labels) could not be used: the print system has no queue named labels.",
+     "\"veltool --find-ports\" lists the print system's queues."},
+    {"stopped queue without a message",
+     with(queue(PortStep::Open, 0), [](PortFailure &f) { f.queue = QueueProblem::Stopped; }),
+     "NET1 (cups:labels) could not be used: the queue labels is stopped.",
+     "Start it again once the printer is ready (for example: cupsenable labels)"},
+    {"job refused",
+     with(queue(PortStep::Close, 0),
+          [](PortFailure &f) {
+              f.queue = QueueProblem::Refused;
+              f.reason = "Bad request";
+          }),
+     "The print system refused the job for NET1 (cups:labels): Bad request.", nullptr},
+    {"print system silent while sending",
+     with(queue(PortStep::Write, ETIMEDOUT), [](PortFailure &f) { f.limitMs = 5000; }),
+     "Sending to NET1 (cups:labels) failed: no answer within 5 seconds.", nullptr},
+};
+
+class RemoteFailureText : public PortFailureTest, public ::testing::WithParamInterface<RemoteCase> {};
+
+TEST_P(RemoteFailureText, SaysWhatFailedAndWhatToDo)
+{
+    const RemoteCase &c = GetParam();
+    const QString text = portFailureText(c.failure, TextCatalogue());
+    const QStringList lines = text.split('\n');
+    EXPECT_EQ(lines[0], QString::fromUtf8(c.headline));
+    if (c.advice) {
+        ASSERT_EQ(lines.size(), 2) << text.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(c.advice))) << lines[1].toStdString();
+    } else {
+        EXPECT_EQ(lines.size(), 1) << text.toStdString();
+    }
+
+    // The shipped text file says the same as the built-in texts.
+    QFile shipped(shippedDataDir() + "VLTText.ini");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    dir.write("VLTText.ini", shipped.readAll());
+    EXPECT_EQ(portFailureText(c.failure, TextCatalogue()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, RemoteFailureText, ::testing::ValuesIn(kRemoteCases), ByCaseName());
 
 } // namespace

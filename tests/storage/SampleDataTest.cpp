@@ -338,7 +338,9 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
          {labelTextRows(), windowTextRows()},
          // The output-port window reads its advice from the same section, and the problem window
          // the reasons a port failed.
-         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath"}},
+         {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath",
+          // and for printers on the network and print queues, and the job a queue made.
+          "PortReasonNoAnswer", "PortReasonLookup", "PortReasonNameServer", "PortReasonNameUnknown", "PortReasonConnect", "PortReasonNetworkStalled", "PortReasonRefused", "PortReasonNoRoute", "PortReasonNetworkTimeout", "PortReasonReset", "PortReasonPrintSystemSays", "PortReasonNoQueue", "PortReasonCheckQueue", "PortReasonQueueStopped", "PortReasonStartQueue", "PortReasonQueueRejecting", "PortReasonAcceptQueue", "PortReasonJobRefused", "PortReasonNoPrintSystem", "PortReasonStartPrintSystem", "PortReasonBadAddress", "PortReasonAddressForm", "PortJobSent"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {

@@ -1,0 +1,331 @@
+#include "link/CupsChannel.h"
+
+#include "link/NetworkDevices.h"
+#include "link/PortNames.h"
+#include "storage/TextCatalogue.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The print system's own words for what went wrong last on this thread.
+QString lastPrintSystemError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// Gives up on a wait of the print system's connection once its time-out has passed, rather than
+// wait again.
+int giveUp(http_t *, void *)
+{
+    return 0;
+}
+
+// A job must never stop for a password prompt on the terminal: without a password the print
+// system refuses, and that is reported.
+const char *noPassword(const char *, http_t *, const char *, const char *, void *)
+{
+    return nullptr;
+}
+
+// Why the print system did not take the connection. The client library leaves no usable errno, so
+// a print system on a local socket (as it usually is) is asked once more, directly; for one on
+// another computer only "not reached" is known.
+int connectionError(const char *server)
+{
+    if (server[0] != '/')
+        return EHOSTUNREACH;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(server) >= sizeof address.sun_path)
+        return ENAMETOOLONG;
+    std::strcpy(address.sun_path, server);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return errno;
+    const int error =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
+    ::close(fd);
+    // Answering now, but not a moment ago: the print system was starting or stopping.
+    return error != 0 ? error : ECONNREFUSED;
+}
+
+http_t *connectToPrintSystem(int &error)
+{
+    cupsSetPasswordCB2(noPassword, nullptr);
+    // The client library keeps the print system it named first; each connection asks afresh
+    // (CUPS_SERVER, else the client configuration), as a new program would.
+    cupsSetServer(nullptr);
+    errno = 0;
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                int(PrintSystemLimit.count()), nullptr);
+    if (!http) {
+        error = connectionError(cupsServer());
+        return nullptr;
+    }
+    httpSetTimeout(http, double(PrintSystemLimit.count()) / 1000.0, giveUp, nullptr);
+    return http;
+}
+
+struct HttpCloser {
+    void operator()(http_t *http) const { httpClose(http); }
+};
+using HttpConnection = std::unique_ptr<http_t, HttpCloser>;
+
+struct IppDeleter {
+    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+};
+using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
+
+QString printerUri(const QByteArray &queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    return QString::fromUtf8(uri);
+}
+
+struct QueueState {
+    ipp_status_t status = IPP_STATUS_OK;
+    QString error; // the print system's words when the question failed
+    bool stopped = false;
+    bool accepting = true;
+    QString message; // what the queue says about its state
+};
+
+QueueState askQueue(http_t *http, const QByteArray &queue)
+{
+    IppMessage request(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(queue).toUtf8().constData());
+    static const char *const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(sizeof wanted / sizeof *wanted), nullptr, wanted);
+    // cupsDoRequest takes the request and frees it.
+    IppMessage response(cupsDoRequest(http, request.release(), "/"));
+    QueueState state;
+    state.status = cupsLastError();
+    if (!response || state.status > IPP_STATUS_OK_CONFLICTING) {
+        state.error = lastPrintSystemError();
+        return state;
+    }
+    if (ipp_attribute_t *printerState = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(printerState, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *accepting =
+            ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = ippGetBoolean(accepting, 0) != 0;
+    if (ipp_attribute_t *message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(ippGetString(message, 0, nullptr));
+    return state;
+}
+
+void cancelJob(const QByteArray &queue, int job)
+{
+    int error = 0;
+    if (HttpConnection http{connectToPrintSystem(error)})
+        cupsCancelJob2(http.get(), queue.constData(), job, 0);
+}
+
+} // namespace
+
+struct CupsChannel::Connection {
+    HttpConnection http;
+    QByteArray queue;
+    int job = 0;
+};
+
+CupsChannel::CupsChannel() = default;
+
+CupsChannel::~CupsChannel()
+{
+    release();
+}
+
+bool CupsChannel::isOpen() const
+{
+    return m_connection != nullptr;
+}
+
+PortFailure CupsChannel::failureAt(PortStep step, int error) const
+{
+    PortFailure failure;
+    failure.channel = PortFailure::Channel::Queue;
+    failure.port = m_port;
+    failure.device = m_device;
+    failure.step = step;
+    failure.error = error;
+    failure.server = QString::fromUtf8(cupsServer());
+    return failure;
+}
+
+PortResult CupsChannel::refused(PortStep step, QueueProblem problem, const QString &reason) const
+{
+    PortFailure failure = failureAt(step, 0);
+    failure.queue = problem;
+    failure.reason = reason;
+    return toldPortFailure(std::move(failure));
+}
+
+// The last request failed: a queue that is not there or takes no jobs, a connection that broke or
+// timed out, or another refusal in the print system's words.
+PortResult CupsChannel::printSystemFailure(PortStep step) const
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return refused(step, QueueProblem::NoQueue, lastPrintSystemError());
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return refused(step, QueueProblem::NotAccepting, lastPrintSystemError());
+    default:
+        break;
+    }
+    if (m_connection && httpError(m_connection->http.get()) != 0) {
+        PortFailure failure = failureAt(step, httpError(m_connection->http.get()));
+        if (failure.error == ETIMEDOUT)
+            failure.limitMs = int(PrintSystemLimit.count());
+        return toldPortFailure(std::move(failure));
+    }
+    return refused(step, QueueProblem::Refused, lastPrintSystemError());
+}
+
+PortResult CupsChannel::dropped(PortResult result)
+{
+    release();
+    return result;
+}
+
+PortResult CupsChannel::OpenPort(const QString &name)
+{
+    release();
+    m_port = name;
+    m_device = portDevicePath(name);
+    m_broken = false;
+    const auto queue = parseQueueName(m_device);
+    if (!queue) {
+        PortFailure failure = failureAt(PortStep::Open, 0);
+        failure.refusal = DeviceRefusal::NotAnAddress;
+        return toldPortFailure(std::move(failure));
+    }
+    m_queue = *queue;
+
+    int error = 0;
+    HttpConnection http(connectToPrintSystem(error));
+    if (!http) {
+        PortFailure failure = failureAt(PortStep::Open, error);
+        if (error == ETIMEDOUT)
+            failure.limitMs = int(PrintSystemLimit.count());
+        return toldPortFailure(std::move(failure));
+    }
+    m_connection = std::make_unique<Connection>();
+    m_connection->http = std::move(http);
+    m_connection->queue = m_queue.toUtf8();
+    http_t *connection = m_connection->http.get();
+    const char *queueName = m_connection->queue.constData();
+
+    // A stopped queue would keep the job and print it whenever someone starts it again: by then
+    // these settings may be long out of date.
+    const QueueState state = askQueue(connection, m_connection->queue);
+    if (state.status > IPP_STATUS_OK_CONFLICTING)
+        return dropped(printSystemFailure(PortStep::Open));
+    if (state.stopped)
+        return dropped(refused(PortStep::Open, QueueProblem::Stopped, state.message));
+    if (!state.accepting)
+        return dropped(refused(PortStep::Open, QueueProblem::NotAccepting, state.message));
+
+    m_connection->job = cupsCreateJob(connection, queueName, "Veltrane", 0, nullptr);
+    if (m_connection->job == 0)
+        return dropped(printSystemFailure(PortStep::Open));
+    if (cupsStartDocument(connection, queueName, m_connection->job, "Veltrane", CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE)
+        return dropped(printSystemFailure(PortStep::Open));
+    return {};
+}
+
+PortResult CupsChannel::ConfigurePort()
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Configure, EBADF));
+    return {};
+}
+
+PortResult CupsChannel::SendString(const QByteArray &text)
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Write, EBADF));
+    if (m_broken)
+        return quietPortFailure(failureAt(PortStep::Write, EPIPE));
+    // An empty piece of a chunked request would end the document.
+    if (text.isEmpty())
+        return {};
+    if (cupsWriteRequestData(m_connection->http.get(), text.constData(), size_t(text.size())) ==
+        HTTP_STATUS_CONTINUE)
+        return {};
+    m_broken = true;
+    return printSystemFailure(PortStep::Write);
+}
+
+PortResult CupsChannel::ClosePort()
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Close, EBADF));
+    // The write that failed has said why.
+    if (m_broken)
+        return dropped(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
+    if (cupsFinishDocument(m_connection->http.get(), m_connection->queue.constData()) >
+        IPP_STATUS_OK_CONFLICTING)
+        return dropped(printSystemFailure(PortStep::Close));
+
+    const int job = m_connection->job;
+    m_connection.reset();
+    const QString said =
+        TextCatalogue()
+            .label(QStringLiteral("PortJobSent"), QStringLiteral("%1 (%2) took the bytes as job %3."))
+            .arg(m_port, m_device, QString::number(job));
+    std::fputs(("veltool: " + said.toLocal8Bit() + '\n').constData(), stderr);
+    std::fflush(stderr);
+    return PortResult::queuedAs(job);
+}
+
+void CupsChannel::release() noexcept
+{
+    if (!m_connection)
+        return;
+    const QByteArray queue = m_connection->queue;
+    const int job = m_connection->job;
+    // The job's document is broken off with its connection; the job itself goes on a new one.
+    m_connection.reset();
+    if (job != 0)
+        cancelJob(queue, job);
+}
+
+std::optional<QStringList> printQueues()
+{
+    int error = 0;
+    HttpConnection http(connectToPrintSystem(error));
+    if (!http)
+        return std::nullopt;
+    QStringList names;
+    for (const ipp_op_t operation : {IPP_OP_CUPS_GET_PRINTERS, IPP_OP_CUPS_GET_CLASSES}) {
+        IppMessage request(ippNewRequest(operation));
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "printer-name");
+        IppMessage response(cupsDoRequest(http.get(), request.release(), "/"));
+        // No queue of a kind answers "not found".
+        if (!response) {
+            if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                continue;
+            return std::nullopt;
+        }
+        for (ipp_attribute_t *name = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); name;
+             name = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
+            names << QString::fromUtf8(ippGetString(name, 0, nullptr));
+    }
+    return names;
+}

@@ -1,0 +1,226 @@
+#include "link/TcpChannel.h"
+
+#include "link/Devices.h"
+#include "link/NameLookup.h"
+#include "link/NetworkDevices.h"
+#include "link/PortNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <linux/sockios.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+int pollMs(Clock::time_point deadline)
+{
+    const auto ms = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+    return ms > 0 ? int(std::min<long long>(ms, 60'000)) : 0;
+}
+
+// Waits for the socket's events until the deadline: the events, 0 when the time ran out, -1 on
+// an error of poll itself.
+int waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd ready{fd, events, 0};
+        const int r = ::poll(&ready, 1, pollMs(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return r;
+        return ready.revents;
+    }
+}
+
+// A connection to one address within the deadline: the socket, or -1 with the reason in error.
+int connectTo(const SocketAddress &address, Clock::time_point deadline, int &error)
+{
+    const int fd = ::socket(address.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address.address), address.length) == 0)
+        return fd;
+    error = errno;
+    if (error == EINPROGRESS) {
+        const int events = waitFor(fd, POLLOUT, deadline);
+        if (events == 0) {
+            error = ETIMEDOUT;
+        } else if (events < 0) {
+            error = errno;
+        } else {
+            socklen_t length = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+            if (error == 0)
+                return fd;
+        }
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Closes with a reset, so that what the socket still holds never reaches the printer.
+void abortConnection(int fd)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
+// Bytes written that the printer has not acknowledged yet.
+int unacknowledged(int fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+} // namespace
+
+TcpChannel::~TcpChannel()
+{
+    release();
+}
+
+PortFailure TcpChannel::failureAt(PortStep step, int error) const
+{
+    PortFailure failure;
+    failure.channel = PortFailure::Channel::Network;
+    failure.port = m_port;
+    failure.device = m_device;
+    failure.step = step;
+    failure.error = error;
+    return failure;
+}
+
+PortResult TcpChannel::fail(PortStep step, int error, qsizetype written, qsizetype length) const
+{
+    PortFailure failure = failureAt(step, error);
+    failure.written = written;
+    failure.length = length;
+    return toldPortFailure(std::move(failure));
+}
+
+PortResult TcpChannel::OpenPort(const QString &name)
+{
+    release();
+    m_port = name;
+    m_device = portDevicePath(name);
+    m_broken = false;
+    m_sent = 0;
+    const auto address = parseTcpAddress(m_device);
+    if (!address) {
+        PortFailure failure = failureAt(PortStep::Open, 0);
+        failure.refusal = DeviceRefusal::NotAnAddress;
+        return toldPortFailure(std::move(failure));
+    }
+
+    const LookupResult found = lookUpHost(address->host, address->port, NetworkLookupLimit);
+    if (found.addresses.empty()) {
+        PortFailure failure = failureAt(PortStep::Open, 0);
+        failure.lookupError = found.error != 0 ? found.error : EAI_NONAME;
+        if (found.timedOut)
+            failure.limitMs = int(NetworkLookupLimit.count());
+        return toldPortFailure(std::move(failure));
+    }
+
+    // One deadline for all the addresses: a name with many must not multiply the wait.
+    const auto deadline = Clock::now() + NetworkConnectLimit;
+    int error = ETIMEDOUT;
+    for (const SocketAddress &candidate : found.addresses) {
+        if (Clock::now() >= deadline)
+            break;
+        m_socket = connectTo(candidate, deadline, error);
+        if (m_socket >= 0)
+            return {};
+    }
+    PortFailure failure = failureAt(PortStep::Open, error);
+    if (error == ETIMEDOUT)
+        failure.limitMs = int(NetworkConnectLimit.count());
+    return toldPortFailure(std::move(failure));
+}
+
+PortResult TcpChannel::ConfigurePort()
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Configure, EBADF));
+    return {};
+}
+
+PortResult TcpChannel::SendString(const QByteArray &text)
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Write, EBADF));
+    if (m_broken)
+        return quietPortFailure(failureAt(PortStep::Write, EPIPE));
+    qsizetype written = 0;
+    const bool wrote = writeSocket(m_socket, text, written, writeLimit(PortTimeouts, text.size()));
+    const int error = errno;
+    m_sent += written;
+    if (!wrote || written != text.size()) {
+        m_broken = true;
+        return fail(PortStep::Write, wrote ? 0 : error, written, text.size());
+    }
+    return {};
+}
+
+PortResult TcpChannel::closed(PortResult result)
+{
+    if (result)
+        ::close(m_socket);
+    else
+        abortConnection(m_socket);
+    m_socket = -1;
+    return result;
+}
+
+PortResult TcpChannel::ClosePort()
+{
+    if (!isOpen())
+        return quietPortFailure(failureAt(PortStep::Close, EBADF));
+    // The write that failed has said why.
+    if (m_broken)
+        return closed(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
+
+    // The end of the data; a connection the printer already reset has no writing side left.
+    if (::shutdown(m_socket, SHUT_WR) != 0)
+        return closed(fail(PortStep::Close, errno == ENOTCONN ? ECONNRESET : errno));
+
+    // The printer closes its side once it has read everything. What it sends meanwhile (a status)
+    // is of no use here and is read only to make room.
+    const auto deadline = Clock::now() + NetworkCloseLimit;
+    char discard[4096];
+    for (;;) {
+        const int events = waitFor(m_socket, POLLIN, deadline);
+        if (events < 0)
+            return closed(fail(PortStep::Close, errno));
+        if (events == 0)
+            break;
+        const ssize_t n = ::recv(m_socket, discard, sizeof discard, 0);
+        if (n == 0)
+            return closed({});
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return closed(fail(PortStep::Close, errno));
+    }
+    // A printer may keep its side open; it has the data once its system has acknowledged it all.
+    const int left = unacknowledged(m_socket);
+    if (left > 0)
+        return closed(fail(PortStep::Write, 0, m_sent - left, m_sent));
+    return closed({});
+}
+
+void TcpChannel::release() noexcept
+{
+    if (isOpen())
+        abortConnection(m_socket);
+    m_socket = -1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A printer on the network that takes raw print data over a TCP connection: "tcp://HOST[:PORT]"
+// in "Port Devices", port 9100 when none is given. Every wait has its limit, as a port's writes do.
+
+#include "link/PortChannel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+
+// How long the channel waits, at most, for the printer's name to resolve, for the connection to
+// be made (over all the addresses the name has), and, once everything is written, for the printer
+// to take the rest and close its side. A write has a port's write time-out (PortTimeouts).
+inline constexpr std::chrono::milliseconds NetworkLookupLimit{5000};
+inline constexpr std::chrono::milliseconds NetworkConnectLimit{5000};
+inline constexpr std::chrono::milliseconds NetworkCloseLimit{2000};
+
+class TcpChannel : public PortChannel {
+public:
+    TcpChannel() = default;
+    ~TcpChannel() override;
+    TcpChannel(const TcpChannel &) = delete;
+    TcpChannel &operator=(const TcpChannel &) = delete;
+
+    // Looks the printer up and connects to it; a connection this channel had is broken off first.
+    PortResult OpenPort(const QString &name) override;
+    // A connection has no line settings.
+    PortResult ConfigurePort() override;
+    bool IsComPort() const override { return false; }
+    // All of text within the write time-out, or a failure; after a failed write, what the
+    // connection still holds is discarded when it closes, so the printer gets no more of it.
+    PortResult SendString(const QByteArray &text) override;
+    // Ends the print data, waits for the printer to acknowledge it and close its side, and closes.
+    // A printer that resets the connection, or has not taken everything by the limit, fails.
+    PortResult ClosePort() override;
+    bool isOpen() const override { return m_socket >= 0; }
+    // Breaks the connection off (a reset), dropping what was not sent.
+    void release() noexcept override;
+
+private:
+    PortFailure failureAt(PortStep step, int error) const;
+    PortResult fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0) const;
+    PortResult closed(PortResult result);
+
+    int m_socket = -1;
+    bool m_broken = false; // a write failed: nothing more may reach the printer
+    qsizetype m_sent = 0;  // bytes written since the connection was made
+    QString m_port;
+    QString m_device;
+};

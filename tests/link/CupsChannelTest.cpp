@@ -1,0 +1,196 @@
+#include "link/CupsChannel.h"
+#include "CaseName.h"
+#include "EnvironmentGuard.h"
+#include "LoopbackPrinter.h"
+#include "PrivateCupsd.h"
+#include "StderrCapture.h"
+#include "TempProgramDir.h"
+#include "link/FindPorts.h"
+#include "link/PortList.h"
+#include "storage/ProfileFile.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+using testcases::PrintTo;
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+PortResult sendThrough(PortChannel &channel, const QString &port, const QList<QByteArray> &writes)
+{
+    PortResult result = channel.OpenPort(port);
+    result.also(channel.ConfigurePort());
+    for (const QByteArray &bytes : writes)
+        result.also(channel.SendString(bytes));
+    result.also(channel.ClosePort());
+    return result;
+}
+
+// A print system of the test's own with a raw queue "labels" that hands its jobs to a printer the
+// test plays, and queues that refuse in each way.
+class PrintQueue : public ::testing::Test {
+protected:
+    PrintQueue()
+        : printer(LoopbackPrinter::Behaviour::TakesEverything),
+          cupsd({{"labels", printer.socketUri(), false, true, {}},
+                 {"paused", printer.socketUri(), true, true, "Paper out"},
+                 {"closed", printer.socketUri(), false, false, "Kept for repair"}})
+    {
+        dir.write("VLTCurr.ini", "[Port Devices]\n"
+                                 "NET1=cups:labels\n"
+                                 "NET2=cups:paused\n"
+                                 "NET3=cups:closed\n"
+                                 "NET4=cups:nosuchqueue\n"
+                                 "NET5=cups:\n");
+    }
+
+    TempProgramDir dir;
+    LoopbackPrinter printer;
+    PrivateCupsd cupsd;
+};
+
+TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberIsTold)
+{
+    StderrCapture err;
+    CupsChannel channel;
+    const QList<QByteArray> writes = {"%%XCCS00", everyByte(), QByteArray(), "\x1B#w\x1B#!!"};
+    const PortResult result = sendThrough(channel, "NET1", writes);
+
+    ASSERT_TRUE(result) << result.failure().text.toStdString() << "\n" << cupsd.log().toStdString();
+    EXPECT_GT(result.job(), 0);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_FALSE(channel.IsComPort());
+    EXPECT_TRUE(err.text().contains(QStringLiteral("veltool: NET1 (cups:labels) took the bytes as job %1.\n")
+                                        .arg(result.job())
+                                        .toLocal8Bit()))
+        << err.text().toStdString();
+    const auto job = printer.firstJob();
+    ASSERT_TRUE(job) << cupsd.log().toStdString();
+    EXPECT_EQ(*job, writes.join());
+}
+
+TEST_F(PrintQueue, JobsOfOneChannelAfterAnotherGetTheirOwnNumbers)
+{
+    CupsChannel channel;
+    const PortResult first = sendThrough(channel, "NET1", {"first"});
+    const PortResult second = sendThrough(channel, "NET1", {"second"});
+    ASSERT_TRUE(first && second);
+    EXPECT_LT(first.job(), second.job());
+}
+
+struct RefusalCase {
+    const char *name;
+    const char *port;
+    QueueProblem problem;
+    DeviceRefusal refusal;
+    std::vector<const char *> says;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"queue that does not exist",
+     "NET4",
+     QueueProblem::NoQueue,
+     DeviceRefusal::None,
+     {"NET4 (cups:nosuchqueue) could not be used: the print system has no queue named nosuchqueue.",
+      "\"veltool --find-ports\" lists the print system's queues."}},
+    {"stopped queue",
+     "NET2",
+     QueueProblem::Stopped,
+     DeviceRefusal::None,
+     {"NET2 (cups:paused) could not be used: the queue paused is stopped.",
+      "The print system says: Paper out", "cupsenable paused"}},
+    {"queue that takes no jobs",
+     "NET3",
+     QueueProblem::NotAccepting,
+     DeviceRefusal::None,
+     {"NET3 (cups:closed) could not be used: the queue closed does not accept jobs.",
+      "The print system says: Kept for repair", "cupsaccept closed"}},
+    {"no queue named",
+     "NET5",
+     QueueProblem::None,
+     DeviceRefusal::NotAnAddress,
+     {"NET5 (cups:) was not opened: that is no printer address.", "cups:QUEUE"}},
+};
+
+class RefusingQueue : public PrintQueue, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusingQueue, SaysWhyAndMakesNoJob)
+{
+    const RefusalCase &c = GetParam();
+    StderrCapture err;
+    CupsChannel channel;
+    const PortResult result = sendThrough(channel, QLatin1String(c.port), {"%%XCCS00"});
+
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.channel, PortFailure::Channel::Queue);
+    EXPECT_EQ(failure.step, PortStep::Open);
+    EXPECT_EQ(failure.queue, c.problem);
+    EXPECT_EQ(failure.refusal, c.refusal);
+    for (const char *words : c.says)
+        EXPECT_TRUE(failure.text.contains(QLatin1String(words))) << failure.text.toStdString();
+    EXPECT_EQ(result.job(), 0);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_TRUE(err.text().startsWith("veltool: " + failure.text.split('\n').first().toLocal8Bit() + '\n'))
+        << err.text().toStdString();
+
+    // The print system made no job of it: the next job of a good queue is its first.
+    const PortResult next = sendThrough(channel, "NET1", {"next"});
+    ASSERT_TRUE(next) << next.failure().text.toStdString();
+    EXPECT_EQ(next.job(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, RefusingQueue, ::testing::ValuesIn(kRefusalCases), ByCaseName());
+
+TEST_F(PrintQueue, FindPortsOffersTheQueuesButAddsNone)
+{
+    dir.write("VLTCurr.ini", "[Ports]\nPort1=NET1\nEnumerated=1\n[Port Devices]\nNET1=cups:labels\n");
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
+
+    EXPECT_TRUE(out.contains("  NET1  cups:labels  (your own entry in \"Port Devices\")\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("Print queues (not added;")) << out.toStdString();
+    for (const char *queue : {"labels", "paused", "closed"})
+        EXPECT_TRUE(out.contains(QStringLiteral("\n  %1  cups:%1\n").arg(QLatin1String(queue))))
+            << out.toStdString();
+    EXPECT_EQ(listPorts(ProfileFile(dir.path("VLTCurr.ini"))).ports, QStringList{"NET1"});
+    EXPECT_TRUE(err.isEmpty());
+}
+
+TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
+{
+    TempProgramDir dir;
+    dir.write("VLTCurr.ini", "[Port Devices]\nNET1=cups:labels\n");
+    const QString socket = dir.path("no-print-system.sock");
+    const EnvironmentGuard server("CUPS_SERVER", QFile::encodeName(socket));
+
+    CupsChannel channel;
+    StderrCapture err;
+    const PortResult result = sendThrough(channel, "NET1", {"x"});
+
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.step, PortStep::Open);
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_TRUE(failure.text.startsWith("NET1 (cups:labels) could not be reached: the print system at " +
+                                        socket + " does not answer: "))
+        << failure.text.toStdString();
+    EXPECT_TRUE(failure.text.contains("sudo systemctl start cups")) << failure.text.toStdString();
+    EXPECT_FALSE(printQueues());
+}
+
+} // namespace

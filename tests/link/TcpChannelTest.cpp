@@ -1,0 +1,286 @@
+#include "link/TcpChannel.h"
+#include "CaseName.h"
+#include "LoopbackPrinter.h"
+#include "StderrCapture.h"
+#include "TempProgramDir.h"
+#include "link/Devices.h"
+#include "link/PortSession.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using testcases::PrintTo;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Every byte value, ESC and NUL among them: nothing on the way may change one.
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+// What the sequences do with a channel: open, set up, the writes, close, and the first failure.
+PortResult sendThrough(PortChannel &channel, const QString &port, const QList<QByteArray> &writes)
+{
+    PortResult result = channel.OpenPort(port);
+    result.also(channel.ConfigurePort());
+    for (const QByteArray &bytes : writes)
+        result.also(channel.SendString(bytes));
+    result.also(channel.ClosePort());
+    return result;
+}
+
+class NetworkPort : public ::testing::Test {
+protected:
+    // "Port Devices" gives the port its device; "%1" in the entry is the listener's port.
+    void mapPort(const QString &name, const QString &device) const
+    {
+        dir.write("VLTCurr.ini", "[Port Devices]\n" + name.toUtf8() + '=' + device.toUtf8() + '\n');
+    }
+
+    TempProgramDir dir;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The bytes arrive
+
+struct ReachCase {
+    const char *name;
+    LoopbackPrinter::Family family;
+    const char *port;  // the name the program uses
+    const char *entry; // its entry in "Port Devices" ("%1": the listener's port); nullptr: none
+};
+
+const ReachCase kReachCases[] = {
+    {"IPv4 address", LoopbackPrinter::Family::IPv4, "NET1", "tcp://127.0.0.1:%1"},
+    {"IPv6 address in brackets", LoopbackPrinter::Family::IPv6, "NET1", "tcp://[::1]:%1"},
+    {"host name", LoopbackPrinter::Family::IPv4, "Line 3 printer", "tcp://localhost:%1"},
+    {"host name reached over IPv6", LoopbackPrinter::Family::IPv6, "NET2", "TCP://localhost:%1"},
+    {"serial port name mapped to the network", LoopbackPrinter::Family::IPv4, "COM1", "tcp://127.0.0.1:%1"},
+    {"address given as the port's name", LoopbackPrinter::Family::IPv4, "tcp://127.0.0.1:%1", nullptr},
+};
+
+class ReachesThePrinter : public NetworkPort, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ReachesThePrinter, EveryByteOfEveryWriteInOneConnection)
+{
+    const ReachCase &c = GetParam();
+    LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything, c.family);
+    const QString port = QString::fromUtf8(c.port).arg(printer.port());
+    if (c.entry)
+        mapPort(port, QString::fromUtf8(c.entry).arg(printer.port()));
+
+    TcpChannel channel;
+    const QList<QByteArray> writes = {"%%XCCS00", everyByte(), QByteArray(), "\x1B#w\x1B#!!"};
+    const PortResult result = sendThrough(channel, port, writes);
+
+    ASSERT_TRUE(result) << result.failure().text.toStdString();
+    EXPECT_EQ(result.job(), 0);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_FALSE(channel.IsComPort());
+    const auto job = printer.firstJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(*job, writes.join());
+    EXPECT_EQ(printer.jobs().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, ReachesThePrinter, ::testing::ValuesIn(kReachCases), ByCaseName());
+
+TEST_F(NetworkPort, AnActionThatEndsWithoutClosingBreaksTheConnectionOff)
+{
+    LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything);
+    mapPort("NET1", printer.device());
+    {
+        PortSession session(std::make_unique<TcpChannel>());
+        ASSERT_TRUE(session->OpenPort("NET1"));
+        ASSERT_TRUE(session->SendString("%%XCCS00"));
+    }
+    const auto job = printer.firstJob();
+    ASSERT_TRUE(job);
+    // A reset, not the end of the data: the printer is not told that this was all.
+    EXPECT_EQ(printer.completedJobs(), 0);
+}
+
+TEST_F(NetworkPort, ClosedChannelRefusesEveryCallWithoutAWord)
+{
+    TcpChannel channel;
+    StderrCapture err;
+    EXPECT_FALSE(channel.ConfigurePort());
+    EXPECT_FALSE(channel.SendString("x"));
+    EXPECT_FALSE(channel.ClosePort());
+    EXPECT_TRUE(err.text().isEmpty()) << err.text().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures, each with its reason and within its limit
+
+enum class Setup { Nothing, Listener, ClosedPort };
+
+struct FailureCase {
+    const char *name;
+    Setup setup;
+    LoopbackPrinter::Behaviour behaviour;
+    const char *entry;           // "%1": the port of the listener or of the closed port
+    qsizetype bytes;             // how much is sent
+    std::vector<PortStep> steps; // where it may fail (a reset races with the connection and the writes)
+    std::vector<int> errors;     // the system's error it may give; 0 for a write not taken in time
+    int lookupError;
+    DeviceRefusal refusal;
+    const char *says;   // in the failure's text
+    milliseconds limit; // the longest the whole send may wait
+};
+
+const FailureCase kFailureCases[] = {
+    {"connection refused",
+     Setup::ClosedPort,
+     {},
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open},
+     {ECONNREFUSED},
+     0,
+     DeviceRefusal::None,
+     "takes no print data on port",
+     NetworkConnectLimit},
+    {"backlog full never answers",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::NeverAccepts,
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open},
+     {ETIMEDOUT},
+     0,
+     DeviceRefusal::None,
+     "no answer within 5 seconds",
+     NetworkConnectLimit},
+    {"name unknown",
+     Setup::Nothing,
+     {},
+     "tcp://label-printer.invalid:9100",
+     8,
+     {PortStep::Open},
+     {0},
+     EAI_NONAME,
+     DeviceRefusal::None,
+     "No computer of that name is known",
+     NetworkLookupLimit},
+    {"no printer address",
+     Setup::Nothing,
+     {},
+     "tcp://[::1:9100",
+     8,
+     {PortStep::Open},
+     {0},
+     0,
+     DeviceRefusal::NotAnAddress,
+     "that is no printer address",
+     milliseconds(0)},
+    {"printer that never reads",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::NeverReads,
+     "tcp://127.0.0.1:%1",
+     64 << 20,
+     {PortStep::Write},
+     {0},
+     0,
+     DeviceRefusal::None,
+     "The printer stopped taking data",
+     writeLimit(PortTimeouts, 64 << 20) + NetworkCloseLimit},
+    {"printer that resets",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::Resets,
+     "tcp://127.0.0.1:%1",
+     8,
+     {PortStep::Open, PortStep::Write, PortStep::Close},
+     {ECONNRESET, EPIPE},
+     0,
+     DeviceRefusal::None,
+     "broke the connection off",
+     writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
+};
+
+// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
+class ClosedPort {
+public:
+    ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no closed loopback port");
+        m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
+
+class FailingPrinter : public NetworkPort, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
+{
+    const FailureCase &c = GetParam();
+    std::unique_ptr<LoopbackPrinter> printer;
+    std::unique_ptr<ClosedPort> closed;
+    quint16 port = 0;
+    if (c.setup == Setup::Listener) {
+        printer = std::make_unique<LoopbackPrinter>(c.behaviour);
+        port = printer->port();
+    } else if (c.setup == Setup::ClosedPort) {
+        closed = std::make_unique<ClosedPort>();
+        port = closed->port();
+    }
+    mapPort("NET1", QString::fromUtf8(c.entry).arg(port));
+
+    StderrCapture err;
+    TcpChannel channel;
+    const auto started = Clock::now();
+    const PortResult result = sendThrough(channel, "NET1", {QByteArray(c.bytes, 'x')});
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.channel, PortFailure::Channel::Network);
+    EXPECT_EQ(failure.port, "NET1");
+    EXPECT_EQ(failure.device, QString::fromUtf8(c.entry).arg(port));
+    EXPECT_NE(std::find(c.steps.begin(), c.steps.end(), failure.step), c.steps.end()) << int(failure.step);
+    EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), failure.error), c.errors.end()) << failure.error;
+    EXPECT_EQ(failure.lookupError, c.lookupError);
+    EXPECT_EQ(failure.refusal, c.refusal);
+    EXPECT_TRUE(failure.text.contains(QLatin1String(c.says))) << failure.text.toStdString();
+    if (failure.step == PortStep::Write && failure.error == 0) {
+        EXPECT_EQ(failure.length, c.bytes);
+        EXPECT_LT(failure.written, c.bytes);
+    }
+    EXPECT_FALSE(channel.isOpen());
+    // Told once, on standard error, as it happened.
+    EXPECT_EQ(err.text().count(failure.text.split('\n').first().toLocal8Bit()), 1)
+        << err.text().toStdString();
+    // The limit is the channel's own; the margin is for a machine busy with other work.
+    EXPECT_LT(took, c.limit + std::chrono::seconds(5)) << took.count() << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, FailingPrinter, ::testing::ValuesIn(kFailureCases), ByCaseName());
+
+} // namespace
