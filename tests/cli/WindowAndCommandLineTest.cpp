@@ -1,6 +1,7 @@
 // The window's Apply and the command line's apply, for the same settings in the same program
 // folder: the same bytes on the port and the same record in the current-state file.
 
+#include "CaseName.h"
 #include "Controls.h"
 #include "ModalScript.h"
 #include "ProgramFixture.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testcases::PrintTo;
 
 struct SameCase {
     const char *name;
