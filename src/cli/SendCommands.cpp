@@ -88,9 +88,10 @@ QByteArray settingsString(Job job, const ChosenSettings &chosen)
     }
 }
 
+// The text file's own bytes, whatever its encoding, as the windows send them.
 QByteArray testPrintText()
 {
-    return TextCatalogue().label(QStringLiteral("Test Print Text"), QStringLiteral("ABC abc 123")).toLatin1();
+    return TextCatalogue().labelBytes(QStringLiteral("Test Print Text"), QByteArrayLiteral("ABC abc 123"));
 }
 
 QList<QByteArray> printWrites(Job job)

@@ -318,6 +318,19 @@ QString ProfileFile::readString(const QString &section, const QString &key, cons
     return defaultValue.left(MaxValueLength);
 }
 
+QByteArray ProfileFile::readBytes(const QString &section, const QString &key, const QByteArray &defaultValue) const
+{
+    // Decoding either encoding and encoding the text again gives back the file's bytes: every
+    // Windows-1252 byte has a character of its own, and valid UTF-8 has one spelling.
+    if (!hasKey(section, key))
+        return defaultValue;
+    QString value = readString(section, key, QString());
+    // The length limit can split a pair of surrogates; half a character has no bytes in the file.
+    if (!value.isEmpty() && value.back().isHighSurrogate())
+        value.chop(1);
+    return encode(value);
+}
+
 bool ProfileFile::hasKey(const QString &section, const QString &key) const
 {
     const int index = findSection(section);

@@ -42,8 +42,15 @@ public:
     // A sentence for the user that names the file and says what is wrong with it; empty without a
     // problem.
     QString loadProblemMessage() const;
+    // The size found for a file too large to read, and the system's reason for an unreadable one.
+    qint64 loadedSize() const { return m_loadedSize; }
+    const QString &loadProblemReason() const { return m_problemReason; }
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // The same value as the bytes the file holds for it, in the file's own encoding (UTF-8 or
+    // Windows-1252), for text that goes out to a printer unchanged; the default when the key is
+    // missing.
+    QByteArray readBytes(const QString &section, const QString &key, const QByteArray &defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;
     bool hasSection(const QString &section) const;
     QStringList sectionKeys(const QString &section) const;

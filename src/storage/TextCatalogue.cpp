@@ -11,6 +11,11 @@ QString TextCatalogue::label(const QString &key, const QString &defaultText) con
     return m_file.readString(QStringLiteral("Labels"), key, defaultText);
 }
 
+QByteArray TextCatalogue::labelBytes(const QString &key, const QByteArray &defaultBytes) const
+{
+    return m_file.readBytes(QStringLiteral("Labels"), key, defaultBytes);
+}
+
 QString TextCatalogue::hint(const QString &key, const QString &defaultText) const
 {
     return m_file.readString(QStringLiteral("Hints"), key, defaultText);

@@ -14,6 +14,8 @@ public:
     // A key that is present with an empty value gives an empty text, not the default.
     QString label(const QString &key, const QString &defaultText) const;
     QString hint(const QString &key, const QString &defaultText) const;
+    // A caption as the bytes the file holds for it, for text the printer gets unchanged.
+    QByteArray labelBytes(const QString &key, const QByteArray &defaultBytes) const;
     // The key is the number followed by "Message"; the default "Undefined message " and the number.
     QString message(int messageNumber) const;
 

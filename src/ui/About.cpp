@@ -61,7 +61,6 @@ void TfrmAbout::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreDroppingRemainder(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::DropRemainder);
     btnOk->setFocus();
 }

@@ -26,8 +26,7 @@ void TfrmAdvanced::FormShow()
         btnCancel->setFocus();
         m_shownBefore = true;
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::RoundToEven);
     m_main->OpenINI(m_main->storedSettingsOrProfile(), QStringLiteral("Advanced"));
     AdvancedChanged = false;
     // The advanced values of a settings file opened in the main window arrive now, as edits.

@@ -116,8 +116,7 @@ void TfrmCommProb::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::RoundToEven);
     btnOk->setFocus();
     accessibility::alertShown(this);
 }

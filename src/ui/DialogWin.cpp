@@ -139,10 +139,7 @@ void TfrmDialogWin::applyLayout(const DialogLayout &layout)
 
 void TfrmDialogWin::centreOnScreen()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    move(layout::centreDroppingRemainder(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::DropRemainder);
 }
 
 void TfrmDialogWin::showEvent(QShowEvent *event)

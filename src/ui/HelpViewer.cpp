@@ -1,6 +1,7 @@
 #include "ui/HelpViewer.h"
 
 #include "ui/Help.h"
+#include "ui/Layout.h"
 #include "ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -43,16 +44,16 @@ THelpViewer::THelpViewer(HelpFile file, QWidget *parent) : QDialog(parent), m_fi
     // The buttons are made in the order they stand on screen, left to right, which Tab follows.
     btnBack = new QPushButton(viewerTexts().back, this);
     btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnBack->setAutoDefault(false);
+    layout::pressOnEnter(btnBack);
     btnBack->setEnabled(false);
     connect(btnBack, &QPushButton::clicked, this, &THelpViewer::goBack);
     btnContents = new QPushButton(viewerTexts().contents, this);
     btnContents->setObjectName(QStringLiteral("btnContents"));
-    btnContents->setAutoDefault(false);
+    layout::pressOnEnter(btnContents);
     connect(btnContents, &QPushButton::clicked, this, [this] { showTopic(m_file.contentsTopic()); });
     btnClose = new QPushButton(viewerTexts().close, this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
+    layout::pressOnEnter(btnClose);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -120,9 +121,11 @@ public:
             const QString defaultText = QString::fromUtf8(row.defaultText);
             QString text =
                 m_use == TextUse::Hint ? catalogue.hint(key, defaultText) : catalogue.label(key, defaultText);
+            // What the printer gets of a text is the file's bytes, whatever its encoding.
+            const auto fileBytes = [&] { return catalogue.labelBytes(key, QByteArray(row.defaultText)); };
             const auto &targets = row.targets;
             for (std::size_t i = 0; i < targets.size() && targets.at(i).name; ++i) {
-                put(targets.at(i), text);
+                put(targets.at(i), text, fileBytes);
                 if (i == 0 && i + 1 < targets.size() && targets.at(i + 1).name)
                     text = shown(targets.at(i));
             }
@@ -178,7 +181,7 @@ private:
     }
 
     // The fields that are no control of a window; false for a control.
-    bool putField(const TextTarget &target, const QString &text)
+    bool putField(const TextTarget &target, const QString &text, const std::function<QByteArray()> &fileBytes)
     {
         const std::string_view name = target.name;
         switch (target.window) {
@@ -186,7 +189,7 @@ private:
             if (name == "BaseCaption")
                 m_main.setBaseCaption(text);
             else if (name == "TestPrintText")
-                m_main.setTestPrintText(text);
+                m_main.setTestPrintText(text, fileBytes());
             else if (name == "OpenDialog1" || name == "SaveDialog1")
                 m_main.setSettingsFileFilter(text);
             else
@@ -246,9 +249,9 @@ private:
         qFatal("The help viewer has no button %s", name.data());
     }
 
-    void put(const TextTarget &target, const QString &text)
+    void put(const TextTarget &target, const QString &text, const std::function<QByteArray()> &fileBytes)
     {
-        if (putField(target, text))
+        if (putField(target, text, fileBytes))
             return;
         QObject *c = control(target);
         if (m_use == TextUse::Hint)

@@ -5,12 +5,47 @@
 
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace layout {
+
+namespace {
+// Enter presses the push button that has the focus, as on the desktops the program was made for.
+// The button takes it itself, so no button becomes a dialog's default and Enter in a field does
+// what it did.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || mods != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+} // namespace
+
+void pressOnEnter(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    button->installEventFilter(new EnterPressesButton(button));
+}
 
 void setUpWindow(QWidget *window, const char *name, const QString &caption, bool dialog)
 {
@@ -47,6 +82,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
+    // Behind its neighbours: a translated caption longer than its room runs under the control
+    // next to it instead of over it.
+    l->lower();
     if (rightAligned)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -55,7 +93,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
 {
     auto *b = place(new QPushButton(caption, parent), name, x, y, w, h);
-    b->setAutoDefault(false);
+    pressOnEnter(b);
     return b;
 }
 
@@ -107,11 +145,107 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
             screen.top() + (screen.height() - outerSize.height()) / 2};
 }
 
-QSize outerSize(QWidget *window)
+namespace {
+QMargins frameOf(QWidget *window)
 {
     window->winId();
     const QWindow *handle = window->windowHandle();
-    return handle ? window->size().grownBy(handle->frameMargins()) : window->size();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void placeCentred(QWidget *window, Halves halves, const QMargins &frame)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The client area's geometry, not move(): move() places the frame by what Qt last knew of it,
+    // which may be nothing yet or a frame from before the window was hidden.
+    window->setGeometry(
+        QRect(centredClientPos(screen->geometry(), window->size(), frame, halves), window->size()));
+}
+
+// Centres the window again when the window manager's frame arrives after it was centred. Under X11
+// a window that is not mapped reports no frame, on every showing; the frame is known once the
+// window manager has framed it, by the time the window is activated. The frame seen last is kept,
+// so that later showings are centred right at once.
+class FrameArrival : public QObject {
+public:
+    explicit FrameArrival(QWidget *window) : QObject(window) { setObjectName(QStringLiteral("frameArrival")); }
+
+    // The platform's frame where it knows one, else the one seen last.
+    QMargins frameFor(QWidget *window)
+    {
+        const QMargins reported = frameOf(window);
+        if (!reported.isNull())
+            m_known = reported;
+        return m_known;
+    }
+
+    void expect(Halves halves, const QMargins &frame)
+    {
+        m_halves = halves;
+        m_frame = frame;
+        m_pending = true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_pending)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Hide:
+            m_pending = false;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange: {
+            // A window being mapped reports no frame for a moment: only a real frame counts.
+            const QMargins reported = frameOf(window);
+            if (!reported.isNull() && reported != m_frame) {
+                m_known = reported;
+                m_pending = false;
+                placeCentred(window, m_halves, reported);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Halves m_halves = Halves::RoundToEven;
+    QMargins m_frame;
+    QMargins m_known;
+    bool m_pending = false;
+};
+} // namespace
+
+QSize outerSize(QWidget *window) { return window->size().grownBy(frameOf(window)); }
+
+QPoint centredClientPos(const QRect &screen, const QSize &client, const QMargins &frame, Halves halves)
+{
+    const QSize outer = client.grownBy(frame);
+    const QPoint frameTopLeft = halves == Halves::RoundToEven ? centreRoundingToEven(screen, outer)
+                                                              : centreDroppingRemainder(screen, outer);
+    return frameTopLeft + QPoint(frame.left(), frame.top());
+}
+
+void centreOnScreen(QWidget *window, Halves halves)
+{
+    auto *arrival = window->findChild<FrameArrival *>(QStringLiteral("frameArrival"), Qt::FindDirectChildrenOnly);
+    if (!arrival) {
+        arrival = new FrameArrival(window);
+        window->installEventFilter(arrival);
+    }
+    const QMargins frame = arrival->frameFor(window);
+    placeCentred(window, halves, frame);
+    arrival->expect(halves, frame);
 }
 
 } // namespace layout

@@ -3,6 +3,7 @@
 // created in tab order within its parent. The settings controls are made from the settings model
 // (ui/SettingControls.h).
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -24,7 +25,9 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, bool
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
               bool rightAligned = false);
+// A push button that Enter presses while it has the focus, in any window; no default button.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
+void pressOnEnter(QPushButton *button);
 
 // A file dialog of our own (not the desktop's), so it goes through the modal seam like every
 // other window. The filter is written as pairs "Description|pattern|Description|pattern".
@@ -45,5 +48,15 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize);
 // The window's size with its frame. The platform knows the frame only of a window that exists
 // natively, so this creates it first; otherwise a first showing would be centred by its client size.
 QSize outerSize(QWidget *window);
+
+enum class Halves { RoundToEven, DropRemainder };
+
+// Where the client area of a window goes so that the window with its frame stands centred.
+QPoint centredClientPos(const QRect &screen, const QSize &client, const QMargins &frame, Halves halves);
+
+// Centres the window with its frame on the primary screen. A window manager frames a window only
+// once it is mapped, and the frame it reports then may differ from the one known before: the
+// window is centred again once, when that frame arrives, unless it was hidden meanwhile.
+void centreOnScreen(QWidget *window, Halves halves);
 
 } // namespace layout

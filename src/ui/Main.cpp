@@ -92,9 +92,10 @@ std::optional<QString> TfrmMain::takePendingOpenedFile()
 const QString &TfrmMain::HelpFilePath() const { return m_state->HelpFilePath; }
 const QString &TfrmMain::TestPrintText() const { return m_state->TestPrintText; }
 const QString &TfrmMain::BaseCaption() const { return m_state->BaseCaption; }
-void TfrmMain::setTestPrintText(const QString &text)
+void TfrmMain::setTestPrintText(const QString &text, const QByteArray &bytes)
 {
     m_state->TestPrintText = text;
+    m_state->TestPrintBytes = bytes;
 }
 void TfrmMain::setBaseCaption(const QString &caption)
 {

@@ -115,8 +115,9 @@ public:
     const QString &HelpFilePath() const;
     const QString &TestPrintText() const;
     const QString &BaseCaption() const;
-    // Set from the interface texts.
-    void setTestPrintText(const QString &text);
+    // Set from the interface texts: the text as read, and the bytes the file holds for it, which
+    // the test label carries.
+    void setTestPrintText(const QString &text, const QByteArray &bytes);
     void setBaseCaption(const QString &caption);
 
     // Sending: Apply, the prints, and what a successful apply records.
@@ -183,6 +184,7 @@ private:
     void focusMoved(QWidget *old, QWidget *now);
     void setCaptionForFile(const QString &path);
     void readSettingsGroups(const QString &path, std::initializer_list<const char *> groups);
+    QStringList unreadableStartFiles() const;
 
     struct State;
     std::unique_ptr<State> m_state;

@@ -41,7 +41,7 @@ void TfrmMain::PrintTest(bool info)
 {
     WindowsUser user(*this);
     // A failure has had its message 22; the print reports nothing more.
-    (void)runPrintTest(info, m_state->TestPrintText.toLatin1(), user);
+    (void)runPrintTest(info, m_state->TestPrintBytes, user);
 }
 
 void TfrmMain::btnCalibrateClick()

@@ -1,8 +1,10 @@
 // The main window's settings files: Open, Save and Reset.
 
 #include "storage/Errors.h"
+#include "storage/FileProblems.h"
 #include "storage/Messages.h"
 #include "storage/ProfileFile.h"
+#include "storage/TextCatalogue.h"
 #include "ui/DialogWin.h"
 #include "ui/MainState.h"
 #include "ui/Modal.h"
@@ -40,8 +42,9 @@ void TfrmMain::btnOpenClick()
         return;
     }
     // A file that cannot be read would load as all defaults; say so and load nothing.
-    if (const ProfileFile file(path); file.loadProblem() != ProfileFile::LoadProblem::None)
-        throw AppError(file.loadProblemMessage());
+    if (const QString problem = fileProblemText(ProfileFile(path), FileRole::SettingsFile, TextCatalogue());
+        !problem.isEmpty())
+        throw AppError(problem);
     OpenPrinterType(path);
     readSettingsGroups(path, {"Main", "Advanced", "Warning"});
     RibbonAndRewindDoubleCheck();

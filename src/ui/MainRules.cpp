@@ -60,11 +60,16 @@ void TfrmMain::connectRuleEvents()
 
 void TfrmMain::focusMoved(QWidget *old, QWidget *now)
 {
-    // Only a move between two controls of this window leaves the group: another window coming up
-    // (a message asked by a check, a dialog) and the focus coming back from it are no exit.
-    if (!old || !now || old->window() != this || now->window() != this)
+    // Leaving the group is the move from its last control to the first control outside it,
+    // whatever window took the focus in between. A message asked by a field's check comes up
+    // during the move, and the window system gives the focus back only after it has ended; while
+    // another window holds the focus, the move goes to the control this window will give it to.
+    // Another window coming up over a control of the group leaves that control this window's own,
+    // so it is no exit.
+    if (!old || old->window() != this || !gpbRibbon->isAncestorOf(old))
         return;
-    if (!gpbRibbon->isAncestorOf(old) || gpbRibbon->isAncestorOf(now))
+    QWidget *target = now && now->window() == this ? now : focusWidget();
+    if (!target || gpbRibbon->isAncestorOf(target))
         return;
     if (failedActionCount() != m_state->failuresBeforeRibbonExit)
         return;

@@ -2,6 +2,7 @@
 
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
+#include "storage/FileProblems.h"
 #include "storage/Messages.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
@@ -43,20 +44,29 @@ void TfrmMain::readSettingsGroups(const QString &path, std::initializer_list<con
         Ini().ReadSettings(file, m_state->CurrentPrinterType, QLatin1String(group));
 }
 
-namespace {
-// Why files the start reads could not be read (too large, a folder in their place, ...); such a
-// file reads as empty, so the user must hear of it once.
-QStringList unreadableFiles(const QStringList &paths)
+// Why files the start reads could not be read (too large, a folder in their place, ...): such a
+// file reads as empty, so the user hears of each once, named for what it is. Every printer type's
+// profile counts, not only the current one's: each gives its name to the list.
+QStringList TfrmMain::unreadableStartFiles() const
 {
+    const TextCatalogue texts;
     QStringList problems;
-    for (const QString &path : paths) {
-        const ProfileFile file(path);
-        if (file.loadProblem() != ProfileFile::LoadProblem::None)
-            problems << file.loadProblemMessage();
-    }
+    QStringList seen;
+    const auto check = [&](const QString &path, FileRole role) {
+        if (seen.contains(path))
+            return;
+        seen << path;
+        if (const QString text = fileProblemText(ProfileFile(path), role, texts); !text.isEmpty())
+            problems << text;
+    };
+    check(currentStatePath(), FileRole::StateFile);
+    for (const TDefault &entry : m_state->PrinterTypeTable)
+        if (!entry.FileName.isEmpty())
+            check(ProgramDir() + entry.FileName, FileRole::PrinterTypeProfile);
+    check(currentProfilePath(), FileRole::PrinterTypeProfile);
+    check(TextCatalogue::path(), FileRole::TextFile);
     return problems;
 }
-} // namespace
 
 void TfrmMain::FormShow()
 {
@@ -65,7 +75,7 @@ void TfrmMain::FormShow()
         OpenPrinterIni();
         m_state->FirstShow = false;
         btnCalibrate->setFocus();
-        problems = unreadableFiles({currentStatePath(), currentProfilePath(), TextCatalogue::path()});
+        problems = unreadableStartFiles();
         if (!problems.isEmpty())
             showErrorBox(problems.join(QStringLiteral("\n\n")));
     }
@@ -87,8 +97,7 @@ void TfrmMain::FormShow()
     for (QFileDialog *dialog : {m_state->openDialog, m_state->saveDialog})
         if (dialog)
             dialog->setDirectory(m_state->dialogDirectory);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(layout::centreRoundingToEven(screen->geometry(), layout::outerSize(this)));
+    layout::centreOnScreen(this, layout::Halves::RoundToEven);
     RibbonAndRewindDoubleCheck();
     m_state->OpenedFilePending = false;
     // The list is built all the same; the user learns that the ports could not be recorded, unless

@@ -28,6 +28,7 @@ struct TfrmMain::State {
     bool FirstShow = true;
     QString HelpFilePath;
     QString TestPrintText = QStringLiteral("ABC abc 123");
+    QByteArray TestPrintBytes = QByteArrayLiteral("ABC abc 123");
     QString BaseCaption = QStringLiteral("Veltrane");
 
     // What the number field entered last held at that moment; both windows' checks share it.

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 ModalHandler &handler()
@@ -22,11 +23,24 @@ int showModal(QDialog &dialog)
     dialog.setResult(QDialog::Rejected);
     dialog.setModal(true);
     dialog.show();
+    // The focus moves as the window system moves it for a real dialog: into the dialog as it comes
+    // up, and back to the window it came from only once the dialog has gone and events run again,
+    // after whatever asked for the dialog has finished.
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    QApplication::setActiveWindow(&dialog);
     // Copy, so a handler may replace itself while it answers.
     ModalHandler h = handler();
     h(dialog);
     if (dialog.isVisible())
         dialog.done(QDialog::Rejected);
+    if (before && before != &dialog)
+        QMetaObject::invokeMethod(
+            qApp,
+            [before] {
+                if (before && before->isVisible() && !QApplication::activeModalWidget())
+                    QApplication::setActiveWindow(before);
+            },
+            Qt::QueuedConnection);
     return dialog.result();
 }
 

@@ -93,8 +93,7 @@ void TfrmWarning::showEvent(QShowEvent *event)
 
 void TfrmWarning::FormShow()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(centreRoundingToEven(screen->geometry(), outerSize(this)));
+    centreOnScreen(this, Halves::RoundToEven);
     m_choice = OutputRequest::Choice::Cancel;
     btnOk->setFocus();
     LoadPortWindowTexts();

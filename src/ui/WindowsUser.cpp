@@ -1,18 +1,55 @@
 #include "ui/WindowsUser.h"
 
+#include "link/PortNames.h"
+#include "storage/CurrentState.h"
+#include "storage/FileProblems.h"
+#include "storage/ProfileFile.h"
+#include "storage/TextCatalogue.h"
 #include "ui/CommProb.h"
 #include "ui/Main.h"
 #include "ui/Modal.h"
 #include "ui/PortProblem.h"
 #include "ui/Warning.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 WindowsUser::WindowsUser(TfrmMain &main) : m_main(main) {}
 
 int WindowsUser::message(int number) { return m_main.MessDialog(number); }
 
+namespace {
+// Where the current-state file could not be read, its "Port Devices" are unknown and a port
+// stands for its standard device, which may be another device than the user set up (a console on
+// a serial line, say). The user hears which one before anything goes there, and may stop.
+bool sendWithStandardDevice(const QString &port)
+{
+    const ProfileFile state(currentStatePath());
+    if (state.loadProblem() == ProfileFile::LoadProblem::None)
+        return true;
+    const QString device = PortDeviceMap::from(state).devicePath(port);
+    if (device.isEmpty())
+        return true; // a network port or a print queue: no device of the map
+    const TextCatalogue texts;
+    const QString text =
+        fileProblemText(state, FileRole::StateFile, texts) + QStringLiteral("\n\n") +
+        texts.label(QStringLiteral("PortMapDefault"),
+                    QStringLiteral("So %1 stands for its standard device %2. Send to %2?"))
+            .arg(port, device);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, owningWindow());
+    box.setObjectName(QStringLiteral("portMapWarning"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return showModal(box) == QMessageBox::Ok;
+}
+} // namespace
+
 OutputRequest WindowsUser::chooseOutput(bool offerRestart)
 {
-    return m_main.warningWindow()->ShowWarning(offerRestart);
+    OutputRequest output = m_main.warningWindow()->ShowWarning(offerRestart);
+    if (output.choice == OutputRequest::Choice::Port && !sendWithStandardDevice(output.port))
+        output.choice = OutputRequest::Choice::Cancel;
+    return output;
 }
 
 void WindowsUser::showCommunicationProblem(const PortFailure &failure)

@@ -271,6 +271,10 @@ TEST_F(CommandLine, PrintLabelSendsTheTestLabelAndRecordsNothing)
     EXPECT_EQ(result.outText(), QString("COM1: sent %1 bytes\n").arg(label.size()));
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
 
+    // The text goes out as the file's bytes, as the windows send it.
+    dir.write("VLTText.ini", "[Labels]\nTest Print Text=Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\n");
+    EXPECT_EQ(run({"preview", "--label", "--raw"}).out, testLabelWrites("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC").join());
+
     EXPECT_EQ(run({"print", "calibrate", "--port", "com3"}).status, 0) << "port names in any case";
     EXPECT_EQ(second.receive(10), QByteArray(CalibrationCommand));
 }

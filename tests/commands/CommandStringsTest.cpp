@@ -172,12 +172,33 @@ TEST(MainStringItems, BaudAndThresholdScale)
 
 TEST(MainStringItems, HeatAndSpeedCopyTheTrimmedText)
 {
-    MainSettingsSnapshot s = firstExample();
-    s.heatSetting = " 070 ";
-    s.printSpeed = "\t95\r";
-    const QByteArray out = buildMainString(s);
-    EXPECT_TRUE(out.contains("\x1B#070H"));
-    EXPECT_TRUE(out.contains("\x1B#95S"));
+    // Blanks and control characters around the digits go, DEL among them; inside they stay and
+    // stop the build.
+    const struct {
+        const char *heat;
+        const char *speed;
+        const char *heatItem;
+        const char *speedItem;
+    } cases[] = {
+        {" 070 ", "\t95\r", "\x1B#070H", "\x1B#95S"},
+        {"100\x7F", "70\x7F", "\x1B#100H", "\x1B#70S"},
+        {"\x7F\x7F" "120", "\x7F\x01 80\x7F\n", "\x1B#120H", "\x1B#80S"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QByteArray(c.heat).toPercentEncoding().toStdString());
+        MainSettingsSnapshot s = firstExample();
+        s.heatSetting = QString::fromLatin1(c.heat);
+        s.printSpeed = QString::fromLatin1(c.speed);
+        const QByteArray out = buildMainString(s);
+        EXPECT_TRUE(out.contains(c.heatItem)) << out.toPercentEncoding().toStdString();
+        EXPECT_TRUE(out.contains(c.speedItem)) << out.toPercentEncoding().toStdString();
+    }
+}
+
+TEST(CopiedWholeNumber, ADelInsideTheDigitsIsRefused)
+{
+    EXPECT_THROW(copiedWholeNumber(QStringLiteral("7\x7F" "0")), ConversionError);
+    EXPECT_THROW(copiedWholeNumber(QStringLiteral("\x7F")), ConversionError);
 }
 
 TEST(MainStringItems, TextsThatAreNoNumbersStopTheBuild)

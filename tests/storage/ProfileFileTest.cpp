@@ -87,6 +87,47 @@ TEST(ProfileFile, LongValueIsCutTo2047Characters)
     EXPECT_EQ(ProfileFile::read(dir.path("t.ini"), "S", "missing", QString(3000, 'y')).size(), 2047);
 }
 
+// A value as bytes is what the file holds between the trimmed blanks and quotes, in its own
+// encoding, so text for the printer needs no guess at the encoding.
+TEST(ProfileFile, ReadsAValueAsTheBytesTheFileHolds)
+{
+    QByteArray everyHighByte;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        everyHighByte += char(b);
+    const struct {
+        const char *name;
+        QByteArray file;
+        QByteArray expected;
+    } cases[] = {
+        {"every byte of Windows-1252, assigned or not", "[S]\nK=" + everyHighByte + "\n", everyHighByte},
+        {"UTF-8 beyond Latin-1", "[S]\nK=\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x99\x82\n",
+         "\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x99\x82"},
+        {"blanks and quotes trimmed, what they held kept", "[S]\nK= \t' \xE9 '  \r\n", " \xE9 "},
+        {"present and empty", "[S]\nK=\n", ""},
+        {"UTF-8 cut at the length limit between the halves of a character",
+         "[S]\nK=" + QByteArray(2046, 'x') + "\xF0\x9F\x99\x82\n", QByteArray(2046, 'x')},
+        {"missing key", "[S]\n", "<default>"},
+    };
+    TempProgramDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("t.ini", c.file);
+        const ProfileFile file(dir.path("t.ini"));
+        EXPECT_EQ(file.readBytes("s", "k", "<default>"), c.expected);
+    }
+}
+
+TEST(ProfileFile, AValueWrittenReadsAsTheBytesItWillHave)
+{
+    TempProgramDir dir;
+    dir.write("t.ini", "[S]\nK=caf\xE9\n");
+    ProfileFile file(dir.path("t.ini"));
+    file.writeString("S", "L", QString::fromUtf8("\xE2\x82\xAC"));
+    EXPECT_EQ(file.readBytes("S", "L", ""), QByteArray("\x80"));
+    file.save();
+    EXPECT_EQ(dir.read("t.ini"), QByteArray("[S]\nK=caf\xE9\nL=\x80\n"));
+}
+
 struct WriteCase {
     const char *name;
     const char *before;

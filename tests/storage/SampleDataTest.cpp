@@ -340,7 +340,11 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
          // the reasons a port failed.
          {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath",
           // and for printers on the network and print queues, and the job a queue made.
-          "PortReasonNoAnswer", "PortReasonLookup", "PortReasonNameServer", "PortReasonNameUnknown", "PortReasonConnect", "PortReasonNetworkStalled", "PortReasonRefused", "PortReasonNoRoute", "PortReasonNetworkTimeout", "PortReasonReset", "PortReasonPrintSystemSays", "PortReasonNoQueue", "PortReasonCheckQueue", "PortReasonQueueStopped", "PortReasonStartQueue", "PortReasonQueueRejecting", "PortReasonAcceptQueue", "PortReasonJobRefused", "PortReasonNoPrintSystem", "PortReasonStartPrintSystem", "PortReasonBadAddress", "PortReasonAddressForm", "PortJobSent"}},
+          "PortReasonNoAnswer", "PortReasonLookup", "PortReasonNameServer", "PortReasonNameUnknown", "PortReasonConnect", "PortReasonNetworkStalled", "PortReasonRefused", "PortReasonNoRoute", "PortReasonNetworkTimeout", "PortReasonReset", "PortReasonPrintSystemSays", "PortReasonNoQueue", "PortReasonCheckQueue", "PortReasonQueueStopped", "PortReasonStartQueue", "PortReasonQueueRejecting", "PortReasonAcceptQueue", "PortReasonJobRefused", "PortReasonNoPrintSystem", "PortReasonStartPrintSystem", "PortReasonBadAddress", "PortReasonAddressForm", "PortJobSent",
+          // The names of the program's files, what was wrong with one and what happens next, and
+          // the question before a send to a port's standard device.
+          "FileSettings", "FileState", "FileTexts", "FileProfile", "FileTooLarge", "FileNotAFile", "FileUnreadable",
+          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {

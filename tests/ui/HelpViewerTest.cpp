@@ -181,6 +181,26 @@ TEST(HelpViewer, TabFollowsTheButtonsFromLeftToRight)
     EXPECT_EQ(backTabbed, onScreen);
 }
 
+// Enter presses the focused button of the viewer too: Close closes it.
+TEST(HelpViewer, EnterPressesTheFocusedButton)
+{
+    TempProgramDir dir;
+    dir.write("Veltool.hlp", kHelp);
+    ModalScript script;
+    bool closedByEnter = false;
+    script.then([&](QDialog &d) {
+        THelpViewer &viewer = asViewer(d);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        viewer.btnClose->setFocus();
+        ASSERT_TRUE(viewer.btnClose->hasFocus());
+        QTest::keyClick(viewer.btnClose, Qt::Key_Return);
+        closedByEnter = !d.isVisible();
+    });
+    showHelpContents(dir.path("Veltool.hlp"));
+    EXPECT_TRUE(closedByEnter);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // What the user reads on the element a help context belongs to: a window's title, a group's

@@ -379,7 +379,8 @@ TEST(InterfaceTexts, CaptionLabelsTakeTheRoomTheirTextNeeds)
     EXPECT_EQ(program.advanced->lblMeasurement->geometry().right(), measurementRight);
 }
 
-// The test label carries the text to the port: writes 4 to 8, one line of the label each.
+// The test label carries the text to the port: writes 4 to 8, one line of the label each, as the
+// bytes the text file holds for it, in whichever encoding the file is.
 TEST(InterfaceTexts, TheTestPrintTextGoesOnEveryLineOfTheTestLabel)
 {
     struct {
@@ -390,6 +391,15 @@ TEST(InterfaceTexts, TheTestPrintTextGoesOnEveryLineOfTheTestLabel)
         {"a text of its own", "[Labels]\nTest Print Text=Hallo 42\n", "Hallo 42"},
         {"an empty text", "[Labels]\nTest Print Text=\n", ""},
         {"no text file", {}, "ABC abc 123"},
+        {"a Windows-1252 file", "[Labels]\nTest Print Text=Gr\xF6\xDF" "e \x80 \xDC\n",
+         "Gr\xF6\xDF" "e \x80 \xDC"},
+        {"bytes Windows-1252 leaves unassigned", "[Labels]\nTest Print Text=\x81\x8D\x8F\x90\x9D\n",
+         "\x81\x8D\x8F\x90\x9D"},
+        {"a UTF-8 file, with characters beyond Latin-1",
+         "[Labels]\nTest Print Text=caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\n",
+         "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5"},
+        {"a UTF-8 file with a byte order mark, value trimmed and unquoted",
+         "\xEF\xBB\xBF[Labels]\r\nTest Print Text=  \" \xC3\x9C \"\t\r\n", " \xC3\x9C "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

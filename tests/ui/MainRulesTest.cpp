@@ -164,6 +164,7 @@ TEST_P(SpoolGroupExit, LeavingTheGroupChecksTheDiameters)
     ModalScript s;
     script(s, c.answers);
     p.m->btnCalibrate->setFocus();
+    ModalScript::letFocusReturn();
     ASSERT_TRUE(p.m->btnCalibrate->hasFocus());
     EXPECT_EQ(s.shown(), c.shown);
     EXPECT_EQ(edt(p.m, "edtRibbonLow")->text(), localDecimal(c.ribbonLow));
@@ -184,6 +185,42 @@ TEST(SpoolRules, TabbingOutOfTheGroupIsLeavingIt)
     EXPECT_FALSE(p.m->gpbRibbon->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(s.shown(), QStringList{"message 113"});
     EXPECT_TRUE(p.m->SettingsChanged());
+}
+
+// A field's own message comes up while the focus leaves the group; the window gets the focus back
+// only after that, so the move out of the group spans the message and still gets the group's check.
+TEST(SpoolRules, LeavingTheGroupPastAFieldsOwnMessageStillChecksTheGroup)
+{
+    const struct {
+        const char *name;
+        const char *field;
+        const char *typed;
+        Qt::Key key;
+        QStringList shown;
+        const char *corrected;
+        const char *ribbonOut; // after the group's 113 brings it below ribbon low
+    } cases[] = {
+        {"rewind full above its maximum, Tab", "edtRewindFull", "999", Qt::Key_Tab,
+         {"message 202", "message 113"}, "210", "46.5"},
+        {"rewind full no number, Tab", "edtRewindFull", "12a", Qt::Key_Tab, {"message 10", "message 113"}, "180", "46.5"},
+        {"ribbon low below its minimum, Shift+Tab", "edtRibbonLow", "12", Qt::Key_Backtab,
+         {"message 201", "message 113"}, "18.5", "15"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpoolProgram p("Ribbon low=50\nRibbon out=60\n");
+        TSpinFloatEdit *field = edt(p.m, c.field);
+        ASSERT_TRUE(focusInto(field));
+        field->setText(c.typed);
+        ModalScript s;
+        script(s, {Button::Left, Button::Left});
+        QTest::keyClick(field, c.key);
+        EXPECT_EQ(s.shown(), c.shown);
+        EXPECT_EQ(field->text(), localDecimal(c.corrected));
+        EXPECT_EQ(edt(p.m, "edtRibbonOut")->text(), localDecimal(c.ribbonOut)) << "the group's correction";
+        ModalScript::letFocusReturn();
+        EXPECT_FALSE(p.m->gpbRibbon->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 TEST(SpoolRules, ASmallerRewindMaximumAsksAboutBothRewindDiameters)

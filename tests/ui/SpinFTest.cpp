@@ -725,6 +725,7 @@ TEST(SpinFloatEdit, FailingOwnersCheckSkipsTheClamp)
     SpinWindow::tab();
     EXPECT_EQ(script.shown().size(), 1);
     EXPECT_EQ(str(w.first->text()), "250");
+    ModalScript::letFocusReturn();
     EXPECT_TRUE(w.second->hasFocus());
 }
 

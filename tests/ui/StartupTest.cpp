@@ -274,3 +274,98 @@ TEST(Startup, AnOversizedCurrentStateFileIsReportedOnceAndLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+QString acceptNotingText(QDialog &d)
+{
+    QString text;
+    if (auto *label = d.findChild<QLabel *>("qt_msgbox_label"))
+        text = label->text();
+    d.accept();
+    return text;
+}
+
+// Every printer type's profile that could not be read is named once in the one report at start,
+// for what it is; the readable ones are not.
+TEST(Startup, EveryUnreadablePrinterTypeProfileIsReportedOnce)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha", "[Alpha]\nBaud=4800\n");
+    const QByteArray huge = "[Printer]\nName=Huge\n" + QByteArray(2 * 1024 * 1024, ';');
+    program.dir.write("b.VLT", huge);
+    program.dir.write("c.VLT", huge);
+    program.createWindows();
+    QString box;
+    {
+        ModalScript script;
+        script.then([&](QDialog &d) { box = acceptNotingText(d); });
+        program.showMain();
+        EXPECT_EQ(script.shown(), QStringList{"errorBox"});
+    }
+    for (const char *name : {"b.VLT", "c.VLT"}) {
+        const QString named = "The printer type profile " + program.dir.path(name);
+        EXPECT_EQ(box.count(named), 1) << name << ": " << box.toStdString();
+    }
+    EXPECT_FALSE(box.contains(program.dir.path("a.VLT")));
+    EXPECT_EQ(box.count("listed as \"None\""), 2) << box.toStdString();
+}
+
+// The report at start names the current-state file for what it is and says what happens next.
+TEST(Startup, AnUnreadableCurrentStateFileIsNamedForWhatItIs)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    program.dir.write("VLTCurr.ini", QByteArray(2 * 1024 * 1024, ';'));
+    program.createWindows();
+    QString box;
+    ModalScript script;
+    script.then([&](QDialog &d) { box = acceptNotingText(d); });
+    program.showMain();
+    EXPECT_TRUE(box.startsWith("The current-state file " + program.dir.path("VLTCurr.ini") + " is too large"))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains("the devices behind the ports are the standard ones")) << box.toStdString();
+    EXPECT_FALSE(box.contains("profile file"));
+}
+
+// Without the current-state file the ports stand for their standard devices, which may not be the
+// printer: before a send the user hears which device, and may stop there.
+TEST(Startup, ASendWithTheStandardPortMapAsksFirstNamingTheDevice)
+{
+    ProgramFixture program;
+    program.writeProfile("a.VLT", "Alpha");
+    ASSERT_TRUE(QDir(program.dir.dir()).mkdir("VLTCurr.ini"));
+    program.createWindows();
+    {
+        ModalScript start;
+        start.then(ModalScript::accept());
+        program.showMain();
+    }
+    for (const bool printLabel : {false, true}) {
+        SCOPED_TRACE(printLabel ? "Print Label" : "Apply");
+        ModalScript script;
+        script.then([](QDialog &d) {
+            auto &w = static_cast<TfrmWarning &>(d);
+            // The ports are probed afresh without the file, and a test machine may have no serial
+            // line to find; a desktop's list would hold COM1.
+            if (cbo(&w, "cboPort")->findText("COM1") < 0)
+                cbo(&w, "cboPort")->addItem("COM1");
+            const int com1 = cbo(&w, "cboPort")->findText("COM1");
+            cbo(&w, "cboPort")->setCurrentIndex(com1);
+            w.btnOk->click();
+        });
+        QString question;
+        script.then([&](QDialog &d) {
+            if (auto *label = d.findChild<QLabel *>("qt_msgbox_label"))
+                question = label->text();
+            d.reject(); // Cancel
+        });
+        (printLabel ? program.main->btnPrintTest : program.main->btnApply)->click();
+        EXPECT_EQ(script.shown(), QStringList({"frmWarning", "portMapWarning"})) << "nothing sent, no message";
+        EXPECT_TRUE(question.contains("The current-state file " + program.dir.path("VLTCurr.ini")))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("COM1 stands for its standard device /dev/ttyS0")) << question.toStdString();
+    }
+}
+
+} // namespace

@@ -7,7 +7,9 @@
 #include "ui/Advanced.h"
 #include "ui/Main.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,6 +215,101 @@ TEST(WindowLayout, EveryButtonAndMenuReachesItsHandler)
     m->mnuExit->trigger();
     EXPECT_EQ(script.shown(), QStringList{"message 124"});
     EXPECT_FALSE(m->isVisible());
+}
+
+// Enter presses the push button that has the focus, in the main window and in the advanced one;
+// Enter in a field shows nothing, also after a button of the same window had the focus.
+TEST(WindowKeys, EnterPressesTheFocusedButtonAndNothingElse)
+{
+    StartedProgram started("");
+    TfrmMain *m = started.m;
+    TfrmAdvanced *a = started.a;
+    const struct {
+        QPushButton *button;
+        const char *firstWindow;
+    } buttons[] = {
+        {m->btnOpen, "OpenDialog1"},
+        {m->btnReset, "message 105"},
+        {m->btnAdvanced, "frmAdvanced"},
+        {a->btnReset, "message 106"},
+        {a->btnApplyHead, "message 122"},
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &b : buttons) {
+        for (const auto &enter : enters) {
+            SCOPED_TRACE(b.button->objectName().toStdString() + (enter.key == Qt::Key_Enter ? " keypad" : ""));
+            ASSERT_TRUE(focusInto(b.button));
+            ModalScript script;
+            script.then(ModalScript::reject());
+            QTest::keyClick(b.button, enter.key, enter.modifiers);
+            EXPECT_EQ(script.shown(), QStringList{QLatin1String(b.firstWindow)});
+        }
+    }
+    // A button that had the focus is no default that Enter in a field would press.
+    const struct {
+        QWidget *window;
+        const char *field;
+        QPushButton *buttonBefore;
+    } fields[] = {
+        {a, "cbxNoPrintOverRun", a->btnReset},
+        {m, "cboBaud", m->btnReset},
+        {m, "edtHeatSetting", m->btnReset},
+    };
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.field);
+        QWidget *field = f.window->findChild<QWidget *>(f.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(focusInto(f.buttonBefore));
+        ASSERT_TRUE(focusInto(field));
+        ModalScript none;
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(none.shown().isEmpty());
+    }
+    // Other keys still go to the button as before: Space presses it, a letter does not.
+    ASSERT_TRUE(focusInto(m->btnReset));
+    ModalScript script;
+    QTest::keyClick(m->btnReset, Qt::Key_A);
+    script.then(ModalScript::reject());
+    QTest::keyClick(m->btnReset, Qt::Key_Space);
+    EXPECT_EQ(script.shown(), QStringList{"message 105"});
+}
+
+// Labels stand behind the controls beside them, so a caption longer than its room runs under
+// the neighbouring control instead of over it.
+TEST(WindowLayout, LabelsStandBehindTheirNeighbours)
+{
+    StartedProgram started("");
+    for (QWidget *window : {static_cast<QWidget *>(started.m), static_cast<QWidget *>(started.a)}) {
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel *label : labels) {
+            const QObjectList siblings = label->parent()->children();
+            const qsizetype labelAt = siblings.indexOf(label);
+            for (qsizetype i = 0; i < labelAt; ++i) {
+                const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+                EXPECT_TRUE(!sibling || qobject_cast<const QLabel *>(sibling))
+                    << label->objectName().toStdString() << " stands over "
+                    << sibling->objectName().toStdString();
+            }
+        }
+    }
+    // Where a long caption reaches the Baud list, the list is what shows.
+    QLabel *stopBits = started.m->findChild<QLabel *>("lblStopBits");
+    ASSERT_TRUE(stopBits);
+    // A right-aligned caption keeps its right edge and grows to the left, as the texts file does it.
+    const int right = stopBits->geometry().right();
+    stopBits->setText("Number of stop bits");
+    stopBits->adjustSize();
+    stopBits->move(right + 1 - stopBits->width(), stopBits->y());
+    QWidget *baud = started.m->findChild<QWidget *>("cboBaud");
+    ASSERT_TRUE(baud);
+    const QPoint arrow(baud->geometry().right() - 3, stopBits->geometry().center().y());
+    ASSERT_TRUE(stopBits->geometry().contains(arrow) && baud->geometry().contains(arrow));
+    QWidget *shown = baud->parentWidget()->childAt(arrow);
+    EXPECT_TRUE(shown == baud || baud->isAncestorOf(shown)) << (shown ? shown->objectName().toStdString() : "");
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "ui/Modal.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -38,6 +40,11 @@ void ModalScript::failUnexpectedWindows(QDialog &dialog)
     dialog.done(QDialog::Rejected);
 }
 
+void ModalScript::letFocusReturn()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 ModalScript &ModalScript::then(Answer answer)
 {
     m_answers.push_back(std::move(answer));
@@ -60,7 +67,12 @@ ModalScript::Answer ModalScript::chooseFile(const QString &path)
             dialog.done(QDialog::Rejected);
             return;
         }
-        files->selectFile(path);
+        // Typed into the name field, as a user does: the dialog has the focus, and a file dialog
+        // leaves a focused name field alone when a file is selected from code.
+        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        else
+            files->selectFile(path);
         static_cast<QDialog *>(files)->accept(); // runs the file dialog's own accept
     };
 }

@@ -25,6 +25,10 @@ public:
 
     static QString describe(const QDialog &dialog);
 
+    // A window gets the focus back from a dialog only once events run again, as on a desktop; this
+    // runs them, where a test looks at the focus after an action that showed a dialog.
+    static void letFocusReturn();
+
     // Ready answers: a file dialog choosing a path, a message answered with its left (1) or right (2)
     // button, any window accepted or rejected.
     static Answer chooseFile(const QString &path);
