@@ -58,6 +58,8 @@ protected:
         for (const ModalScript::Answer &answer : answers)
             script.then(answer);
         button->click();
+        // The window takes the focus back from a message once events run again, as on a desktop.
+        ModalScript::letFocusReturn();
         return script.shown();
     }
 
