@@ -44,6 +44,8 @@ make_program() {
   rm -rf "$program"
   mkdir "$program"
   cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
+  # The windows are a part of the program beside it.
+  cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$program/"
   cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
   local type="Veltrane VT-4 Industrial"
   {

@@ -26,6 +26,8 @@ trap cleanup EXIT
 # A program directory of its own with the sample data, as an installed copy would be.
 mkdir "$work/program"
 cp "${VELTOOL:-$build_dir/veltool}" "$work/program/veltool"
+# The windows are a part of the program beside it.
+cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$work/program/"
 cp data/*.VLT data/VLTText.ini data/Veltool.hlp "$work/program/"
 
 exec 3> "$work/display"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,21 +63,28 @@ PortResult TCommPort::notOpen(PortStep step) const { return quietPortFailure(fai
 
 PortResult TCommPort::OpenPort(const QString &name)
 {
-    m_isCom = isSerialPortName(name);
+    const bool byPath = m_naming == Naming::DevicePaths;
+    m_isCom = !byPath && isSerialPortName(name);
     release();
     m_port = name;
-    const PortDeviceMap devices = PortDeviceMap::load();
-    m_device = devices.devicePath(name);
     // Until the port is configured, a write has the time-out of a port that was never set up.
     m_timeouts = DeviceTimeouts{};
-    if (devices.leavesProgramFolder(name))
-        return refuse(DeviceRefusal::OutsideProgramFolder);
+    if (byPath) {
+        m_device = name;
+    } else {
+        const PortDeviceMap devices = PortDeviceMap::load();
+        m_device = devices.devicePath(name);
+        if (devices.leavesProgramFolder(name))
+            return refuse(DeviceRefusal::OutsideProgramFolder);
+    }
     const OpenedDevice opened = openDevice(m_device, O_RDWR);
     if (opened.notADevice)
         return refuse(DeviceRefusal::NotADevice);
     if (opened.fd == InvalidDevice)
         return fail(PortStep::Open, opened.error);
     m_handle = opened.fd;
+    if (byPath)
+        m_isCom = ::isatty(m_handle) == 1;
     return {};
 }
 

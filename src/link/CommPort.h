@@ -16,7 +16,12 @@ class ProfileFile;
 // open.
 class TCommPort : public PortChannel {
 public:
-    TCommPort() = default;
+    // How OpenPort's name is taken: a port name of the current-state file's device map ("COM1"),
+    // or the path of a device itself, as the command line may give one. A device named by its path
+    // counts as a serial port when it is a terminal.
+    enum class Naming { PortNames, DevicePaths };
+
+    explicit TCommPort(Naming naming = Naming::PortNames) : m_naming(naming) {}
     ~TCommPort() override;
     TCommPort(const TCommPort &) = delete;
     TCommPort &operator=(const TCommPort &) = delete;
@@ -46,6 +51,7 @@ private:
     PortResult refuse(DeviceRefusal refusal) const;
     PortResult notOpen(PortStep step) const;
 
+    Naming m_naming = Naming::PortNames;
     int m_handle = InvalidDevice;
     bool m_isCom = false;
     // What the last OpenPort was asked for, to name it when a later step fails.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,15 +33,24 @@ QString deviceGroup(const PortFailure &failure)
 {
     struct stat node {};
     if (::stat(QFile::encodeName(systemPath(failure.device)).constData(), &node) == 0 && node.st_gid != 0 &&
-        (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
-        if (const group *owner = ::getgrgid(node.st_gid))
+        (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        // The reentrant lookup: ports that fail at the same moment on several threads each get
+        // their own answer.
+        group entry{};
+        group *owner = nullptr;
+        char buffer[4096];
+        if (::getgrgid_r(node.st_gid, &entry, buffer, sizeof buffer, &owner) == 0 && owner)
             return QString::fromLocal8Bit(owner->gr_name);
+    }
     return isParallelPort(failure) ? QStringLiteral("lp") : QStringLiteral("dialout");
 }
 
 QString userName()
 {
-    if (const passwd *user = ::getpwuid(::geteuid()))
+    passwd entry{};
+    passwd *user = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &user) == 0 && user)
         return QString::fromLocal8Bit(user->pw_name);
     return QString::number(::geteuid());
 }
@@ -224,9 +234,17 @@ PortFailure quietPortFailure(PortFailure failure)
     return failure;
 }
 
+namespace {
+std::atomic<bool> echoFailures{true};
+} // namespace
+
+void setPortFailuresEchoed(bool echoed) { echoFailures = echoed; }
+
 PortFailure toldPortFailure(PortFailure failure)
 {
     failure = quietPortFailure(std::move(failure));
+    if (!echoFailures)
+        return failure;
     QByteArray out;
     for (const QString &line : failure.text.split(QLatin1Char('\n')))
         out += "veltool: " + line.toLocal8Bit() + '\n';

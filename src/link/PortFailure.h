@@ -100,6 +100,10 @@ private:
 // started the program from a terminal sees it.
 PortFailure toldPortFailure(PortFailure failure);
 
+// Whether toldPortFailure writes to standard error (it does unless told otherwise). A front end
+// that reports each failure itself, such as the command line, turns it off so nothing is said twice.
+void setPortFailuresEchoed(bool echoed);
+
 // A step asked of a channel that is not open: it fails without a word, since the step that left it
 // closed has said why.
 PortFailure quietPortFailure(PortFailure failure);

@@ -7,6 +7,7 @@
 #include "ui/Advanced.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
+#include "ui/SendCheck.h"
 #include "ui/WindowsUser.h"
 
 #include <QPushButton>
@@ -22,6 +23,9 @@ QByteArray TfrmAdvanced::GetOutputStringAdvanced(bool HeadOnly) const
 void TfrmAdvanced::btnApplyClick(QObject *sender)
 {
     const bool headOnly = sender == static_cast<QObject *>(btnApplyHead);
+    // A value the printer must not take is put right before the user is asked to send it.
+    if (!fieldsReadyToSend(*m_main, headOnly ? rules::SentString::Head : rules::SentString::Advanced))
+        return;
     if (MessDialog(headOnly ? msg::ApplyHead : msg::ApplyAdvanced) != msg::LeftButton)
         return;
     WindowsUser user(*m_main);

@@ -9,6 +9,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainState.h"
 #include "ui/Modal.h"
+#include "ui/SendCheck.h"
 #include "ui/WindowsUser.h"
 
 QByteArray TfrmMain::GetOutputStringMain() const
@@ -18,6 +19,9 @@ QByteArray TfrmMain::GetOutputStringMain() const
 
 void TfrmMain::btnApplyClick()
 {
+    // Values loaded from a file never left a field: they get the fields' checks before anything else.
+    if (!fieldsReadyToSend(*this, rules::SentString::Main))
+        return;
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);

@@ -112,7 +112,8 @@ TEST(InstalledCopy, StartsFromItsLinkFindsItsDataAndKeepsItsStateInTheUsersFolde
 
     // One program directory with the program and its data; a relative link in bin.
     const QString programDir = root + "/usr/lib/veltrane/";
-    QStringList expected{"/usr/lib/veltrane/veltool", "/usr/lib/veltrane/VLTText.ini",
+    QStringList expected{"/usr/lib/veltrane/veltool", "/usr/lib/veltrane/libveltrane_windows.so",
+                         "/usr/lib/veltrane/VLTText.ini",
                          "/usr/lib/veltrane/Veltool.hlp", "/usr/share/applications/veltrane.desktop",
                          "/usr/share/icons/hicolor/scalable/apps/veltrane.svg"};
     const QStringList profiles = QDir(source + "/data").entryList({"*.VLT"}, QDir::Files);
@@ -141,6 +142,8 @@ TEST(InstalledCopy, StartsFromItsLinkFindsItsDataAndKeepsItsStateInTheUsersFolde
         state.write(shipped);
     }
     ReadOnlyTree readOnly(root);
+    const qsizetype installedFiles = QDir(programDir).entryList(QDir::Files | QDir::Hidden).size();
+    ASSERT_EQ(installedFiles, profiles.size() + 5) << "the program, its windows, the texts, the help, the state";
     ASSERT_TRUE(QDir().mkpath(tmp.path() + "/home"));
     ASSERT_TRUE(QDir().mkpath(tmp.path() + "/elsewhere"));
     ASSERT_TRUE(QDir().mkpath(tmp.path() + "/config"));
@@ -168,7 +171,7 @@ TEST(InstalledCopy, StartsFromItsLinkFindsItsDataAndKeepsItsStateInTheUsersFolde
     EXPECT_TRUE(state.startsWith(QString::fromUtf8(shipped))) << "seeded from the program directory:\n"
                                                               << state.toStdString();
     EXPECT_TRUE(state.contains("[Ports]\nEnumerated=1\n")) << state.toStdString();
-    EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden).size(), profiles.size() + 4)
+    EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden).size(), installedFiles)
         << "nothing new in the program directory";
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/home/.config/veltrane")) << "XDG_CONFIG_HOME counts";
     EXPECT_TRUE(

@@ -801,3 +801,54 @@ TEST_F(PortTest, EnumerationThatCannotSaveSaysSoLeavesTheFileAndStillOffersThePo
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A device named by its own path, as the command line names one
+
+TEST_F(PortTest, ADeviceNamedByItsPathIsSerialWhenItIsATerminal)
+{
+    Pty com;
+    // The map would send the name elsewhere; a path is never looked up in it.
+    mapPorts({});
+    const QString parallel = makeDevice("lp7");
+
+    TCommPort serial(TCommPort::Naming::DevicePaths);
+    ASSERT_TRUE(serial.OpenPort(com.path()));
+    EXPECT_TRUE(serial.IsComPort());
+    EXPECT_TRUE(serial.ConfigurePort());
+    EXPECT_TRUE(serial.SendString("%%XCCS00"));
+    EXPECT_TRUE(serial.ClosePort());
+    EXPECT_EQ(com.receive(8), QByteArray("%%XCCS00"));
+    const termios line = com.attributes();
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B9600));
+
+    TCommPort other(TCommPort::Naming::DevicePaths);
+    ASSERT_TRUE(other.OpenPort(parallel));
+    EXPECT_FALSE(other.IsComPort()) << "a device that is no terminal gets no line settings";
+    EXPECT_TRUE(other.ClosePort());
+}
+
+TEST_F(PortTest, APathThatIsNoDeviceIsRefusedBeforeAnythingIsWritten)
+{
+    StderrCapture stderrText;
+    const QString victim = makeFile("victim.txt");
+    dir.write("victim.txt", "kept");
+    for (const QString &path : {victim, makeFifo("fifo"), dir.dir()}) {
+        SCOPED_TRACE(path.toStdString());
+        TCommPort port(TCommPort::Naming::DevicePaths);
+        const PortResult opened = port.OpenPort(path);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.failure().refusal, DeviceRefusal::NotADevice);
+        EXPECT_FALSE(port.isOpen());
+    }
+    EXPECT_EQ(dir.read("victim.txt"), QByteArray("kept"));
+}
+
+TEST_F(PortTest, APortNameGivenAsAPathIsNoPort)
+{
+    Pty com;
+    mapPorts({{"COM1", com.path()}});
+    TCommPort port(TCommPort::Naming::DevicePaths);
+    EXPECT_FALSE(port.OpenPort("COM1")) << "only the map knows COM1";
+    EXPECT_TRUE(com.drain().isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "LocaleGuard.h"
 #include "TempProgramDir.h"
+#include "WorkedExampleStrings.h"
 #include "commands/AdvancedStrings.h"
 #include "commands/CommandStrings.h"
 #include "rules/SettingsValues.h"
@@ -16,14 +17,10 @@ namespace {
 
 using testcases::PrintTo;
 
-// The two worked examples of the main string, the general advanced string and the head string.
-const QByteArray kFirstMain("%%XCCS00\x1B#0A\x1B#8B\x1B#2C\x1B#20D\x1B#1360F\x1B#1440G\x1B#100H\x1B#288J"
-                            "\x1B#260K\x1B#0L\x1B#70S\x1B#42f\x1B#255s\x1B#w");
-const QByteArray kSecondMain("%%XCCS00\x1B#6A\x1B#16B\x1B#13C\x1B#135D\x1B#1201F\x1B#1280G\x1B#120H\x1B#240J"
-                             "\x1B#162K\x1B#1L\x1B#100S\x1B#0f\x1B#127s\x1B#w");
-const QByteArray kGeneral("%%XCCS00\x1B#1760E\x1B#800I\x1B#70M\x1B#1O\x1B#0X\x1B#16a\x1B#0b\x1B#20c\x1B#0e"
-                          "\x1B#512d\x1B#160k\x1B#204m\x1B#144t\x1B#30v\x1B#1200x\x1B#16g\x1B#w");
-const QByteArray kHead("%%XCCS00\x1B#832W\x1B#1h\x1B#800r\x1B#w");
+const QByteArray &kFirstMain = examples::FirstMain;
+const QByteArray &kSecondMain = examples::SecondMain;
+const QByteArray &kGeneral = examples::General;
+const QByteArray &kHead = examples::Head;
 
 // The second example's settings, as a settings file written by the program holds them.
 const char kSecondSettings[] = "[Beta]\nBaud=19200\nParity=Even\nData bits=7\nStop bits=2\n"

@@ -198,8 +198,9 @@ TEST_F(Apply, BadInputEndsInTheErrorBoxAndChangesNothing)
         QPushButton *button;
         const char *named;
     } cases[] = {
-        {"a value that does not convert", [&] { edt(m, "edtHeatSetting")->setText("abc"); },
-         [](ModalScript &s) { s.then(choose("COM1", true)); }, m->btnApply, "abc"},
+        // A number within the limits passes the fields' checks, but the string takes only digits.
+        {"a value that does not convert", [&] { edt(m, "edtHeatSetting")->setText("+100"); },
+         [](ModalScript &s) { s.then(choose("COM1", true)); }, m->btnApply, "+100"},
         {"an output file in a missing folder", [] {},
          [&](ModalScript &s) {
              s.then(choose("FILE", true)).then(ModalScript::chooseFile(program.dir.path("missing/out.PRN")));

@@ -74,6 +74,16 @@ public:
         return got;
     }
 
+    // Lets go of the port's side, so that a program in another process finds the port free (the
+    // device layer counts any other process holding it as busy). What that program writes stays
+    // readable here after it closes the port.
+    void releaseLine()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        m_slave = -1;
+    }
+
     // Everything received so far, without waiting.
     QByteArray drain() const
     {

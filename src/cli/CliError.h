@@ -1,0 +1,21 @@
+#pragma once
+// Why a command stops before it is done, and the exit status that tells a script what kind of
+// problem it was.
+
+#include <QString>
+
+namespace cli {
+
+enum ExitStatus {
+    ExitDone = 0,
+    ExitUsage = 1,      // the command line itself is wrong: an option, a name, a value
+    ExitRefused = 2,    // the settings were refused by a rule, or a file could not be used
+    ExitPortFailed = 3, // a port (or network printer) did not take the bytes
+};
+
+struct CliError {
+    ExitStatus status = ExitUsage;
+    QString message;
+};
+
+} // namespace cli

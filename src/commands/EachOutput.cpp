@@ -1,0 +1,128 @@
+#include "commands/EachOutput.h"
+
+#include "storage/CurrentState.h"
+#include "storage/Errors.h"
+#include "storage/Messages.h"
+#include "storage/ProgramDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Counts what the channel it wraps takes, and passes everything else through.
+class CountingChannel : public PortChannel {
+public:
+    CountingChannel(std::unique_ptr<PortChannel> channel, qsizetype &count)
+        : m_channel(std::move(channel)), m_count(count) {}
+
+    PortResult OpenPort(const QString &name) override { return m_channel->OpenPort(name); }
+    PortResult ConfigurePort() override { return m_channel->ConfigurePort(); }
+    bool IsComPort() const override { return m_channel->IsComPort(); }
+    PortResult SendString(const QByteArray &text) override
+    {
+        PortResult result = m_channel->SendString(text);
+        if (result)
+            m_count += text.size();
+        else if (result.failure().step == PortStep::Write)
+            m_count += result.failure().written;
+        return result;
+    }
+    PortResult ClosePort() override { return m_channel->ClosePort(); }
+    bool isOpen() const override { return m_channel->isOpen(); }
+    void release() noexcept override { m_channel->release(); }
+
+private:
+    std::unique_ptr<PortChannel> m_channel;
+    qsizetype &m_count;
+};
+
+// The user of one run: its output, its messages answered and noted, its save noted.
+class RunUser : public SequenceUser {
+public:
+    explicit RunUser(OutputRun &run) : m_run(run) {}
+    int message(int number) override
+    {
+        m_run.messages << number;
+        return msg::LeftButton;
+    }
+    OutputRequest chooseOutput(bool) override { return m_run.output; }
+    void showCommunicationProblem(const PortFailure &) override {}
+    void saveAppliedSettings() override { m_run.applied = true; }
+
+private:
+    OutputRun &m_run;
+};
+
+PortFailure thrownFailure(const OutputRequest &output, const QString &words)
+{
+    PortFailure failure;
+    const bool file = output.choice == OutputRequest::Choice::File;
+    failure.channel = file ? PortFailure::Channel::File : PortFailure::Channel::Port;
+    failure.port = file ? output.file : output.port;
+    failure.step = PortStep::Write;
+    failure.text = words;
+    return failure;
+}
+
+void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory &channels)
+{
+    RunUser user(run);
+    const ChannelFactory counted = [&](const OutputRequest &output) -> std::unique_ptr<PortChannel> {
+        return std::make_unique<CountingChannel>(channels(output), run.bytesSent);
+    };
+    try {
+        run.result = sequence(user, counted);
+    } catch (const FileWriteError &error) {
+        PortFailure failure = fileFailure(error.path(), PortStep::Write, error.reason());
+        run.result = failure;
+    } catch (const AppError &error) {
+        run.result = thrownFailure(run.output, error.message());
+    } catch (const std::exception &error) {
+        run.result = thrownFailure(run.output, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace
+
+std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
+                                        const ChannelFactory &channels, int parallel,
+                                        const std::function<void(const OutputRun &)> &finished)
+{
+    std::vector<OutputRun> runs(outputs.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        runs[i].output = outputs[i];
+    if (runs.empty())
+        return runs;
+
+    // What every run reads on the way: asked once here, so that no two threads race to make the
+    // user's own copy of the current-state file or to look up the program's folder first.
+    (void)ProgramDir();
+    (void)currentStatePath();
+
+    std::mutex telling;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < runs.size(); i = next++) {
+            runOne(runs[i], sequence, channels);
+            if (finished) {
+                const std::lock_guard<std::mutex> one(telling);
+                finished(runs[i]);
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(parallel, 1), runs.size());
+    if (threads == 1) {
+        work();
+        return runs;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (std::thread &worker : workers)
+        worker.join();
+    return runs;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The real veltool binary in a program folder of the test's own, run as a child process with no
+// display at all: the command line must need none.
+
+#include "ShippedData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <unistd.h>
+
+struct VeltoolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    QString outText() const { return QString::fromUtf8(out); }
+    QString errText() const { return QString::fromUtf8(err); }
+};
+
+class Veltool {
+public:
+    // Puts the program into folder (whose files it then reads as its program folder): a hard link
+    // where the build is on the same file system, else a copy. With shippedData, the shipped
+    // profiles and text file beside it.
+    explicit Veltool(const QString &folder, bool shippedData = true) : m_folder(folder)
+    {
+        m_program = QDir(folder).filePath(QStringLiteral("veltool"));
+        const QByteArray target = QFile::encodeName(m_program);
+        if (::link(VELTOOL_BINARY, target.constData()) != 0 &&
+            !(QFile::copy(QStringLiteral(VELTOOL_BINARY), m_program) &&
+              QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+            throw std::runtime_error("cannot put veltool into the test's program folder");
+        if (shippedData) {
+            QStringList files = shippedProfiles();
+            files << QDir(shippedDataDir()).filePath(QStringLiteral("VLTText.ini"));
+            for (const QString &file : files)
+                QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()));
+        }
+    }
+
+    VeltoolRun run(const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_folder).filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_folder);
+        process.start(m_program, arguments);
+        VeltoolRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+private:
+    QString m_folder;
+    QString m_program;
+};

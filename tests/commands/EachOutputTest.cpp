@@ -1,0 +1,206 @@
+// One sequence for several printers at once: each output its own channel, the same bytes to each,
+// a failure kept to its own output, each outcome told whole as it ends, and a bound on how many run
+// together.
+
+#include "Pty.h"
+#include "TempProgramDir.h"
+#include "commands/CommandStrings.h"
+#include "commands/EachOutput.h"
+#include "link/FileChannel.h"
+#include "storage/Messages.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using Choice = OutputRequest::Choice;
+
+const QByteArray kString("%%XCCS00\x1B#8B\x1B#w");
+
+OutputRequest port(const char *name, bool restart = true)
+{
+    OutputRequest out;
+    out.choice = Choice::Port;
+    out.port = QLatin1String(name);
+    out.restart = restart;
+    return out;
+}
+
+OutputRequest file(const QString &path)
+{
+    OutputRequest out;
+    out.choice = Choice::File;
+    out.file = path;
+    out.restart = true;
+    return out;
+}
+
+OutputSequence applying(const QByteArray &string)
+{
+    return [string](SequenceUser &user, const ChannelFactory &channels) {
+        return runApply({[string] { return string; }}, user, channels).port;
+    };
+}
+
+class EachOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("VLTCurr.ini", "[Port Devices]\nCOM1=" + QFile::encodeName(first.path()) +
+                                     "\nCOM2=absent\nCOM3=" + QFile::encodeName(second.path()) + "\n");
+    }
+    TempProgramDir dir;
+    Pty first;
+    Pty second;
+};
+
+TEST_F(EachOutput, EveryOutputGetsTheSameBytesAndAFailureStaysWithItsOwn)
+{
+    const std::vector<OutputRequest> outputs{port("COM1"), port("COM2"), port("COM3", false),
+                                             file(dir.path("out.PRN"))};
+    QStringList told;
+    const std::vector<OutputRun> runs =
+        runForEachOutput(outputs, applying(kString), defaultChannel, 16,
+                         [&](const OutputRun &run) { told << (run.output.port + run.output.file); });
+
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(told.size(), 4) << "each run told once";
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_TRUE(told.contains(outputs[i].port + outputs[i].file));
+
+    EXPECT_TRUE(runs[0].result.ok());
+    EXPECT_TRUE(runs[0].applied);
+    EXPECT_EQ(runs[0].bytesSent, kString.size() + 4);
+    EXPECT_EQ(first.receive(kString.size() + 4), kString + RestartCommand);
+    EXPECT_TRUE(runs[0].messages.isEmpty());
+
+    ASSERT_FALSE(runs[1].result.ok());
+    EXPECT_TRUE(runs[1].result.failure().text.contains("COM2")) << runs[1].result.failure().text.toStdString();
+    EXPECT_FALSE(runs[1].applied);
+    EXPECT_EQ(runs[1].bytesSent, 0);
+    EXPECT_EQ(runs[1].messages, QList<int>{msg::SendFailed});
+
+    EXPECT_TRUE(runs[2].result.ok());
+    EXPECT_EQ(second.receive(kString.size()), kString);
+    EXPECT_EQ(runs[2].messages, QList<int>{msg::TakesEffectAtRestart}) << "sent without restart";
+
+    EXPECT_TRUE(runs[3].result.ok());
+    EXPECT_EQ(dir.read("out.PRN"), kString) << "a file never carries the restart";
+    EXPECT_EQ(runs[3].bytesSent, kString.size());
+}
+
+TEST_F(EachOutput, AnOutputThatThrowsFailsWithTheErrorsWordsAndTheOthersGoOn)
+{
+    const std::vector<OutputRequest> outputs{file(dir.path("missing/out.PRN")), port("COM1")};
+    const std::vector<OutputRun> runs = runForEachOutput(outputs, applying(kString), defaultChannel, 2);
+    ASSERT_FALSE(runs[0].result.ok());
+    EXPECT_EQ(runs[0].result.failure().channel, PortFailure::Channel::File);
+    EXPECT_TRUE(runs[0].result.failure().text.startsWith("Unable to write to " + dir.path("missing/out.PRN")))
+        << runs[0].result.failure().text.toStdString();
+    EXPECT_FALSE(runs[0].applied);
+    EXPECT_TRUE(runs[1].result.ok());
+    EXPECT_EQ(first.receive(kString.size() + 4), kString + RestartCommand);
+}
+
+TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
+{
+    const OutputSequence label = [](SequenceUser &user, const ChannelFactory &channels) {
+        return runPrintTest(false, "ABC abc 123", user, channels);
+    };
+    const std::vector<OutputRun> runs = runForEachOutput({port("COM1", false), port("COM3", false)}, label,
+                                                         defaultChannel, 16);
+    for (const OutputRun &run : runs) {
+        EXPECT_TRUE(run.result.ok());
+        EXPECT_EQ(run.bytesSent, 349);
+        EXPECT_FALSE(run.applied) << "a print records nothing";
+    }
+    EXPECT_EQ(first.receive(349).size(), 349);
+    EXPECT_EQ(second.receive(349).size(), 349);
+}
+
+// Channels that hold each run at its open until as many are open as the bound allows, so that the
+// runs must overlap as far as the bound lets them, and no further.
+class Gate {
+public:
+    explicit Gate(int bound) : m_bound(bound) {}
+
+    void enter()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_open;
+        m_most = std::max(m_most, m_open);
+        m_changed.notify_all();
+        // A run that waits in vain shows as a bound never reached, not as a hung test.
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open >= m_bound || m_leaving; });
+        m_leaving = true;
+    }
+    void leave()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (--m_open == 0)
+            m_leaving = false;
+    }
+    int most() const { return m_most; }
+
+private:
+    const int m_bound;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_open = 0;
+    int m_most = 0;
+    bool m_leaving = false;
+};
+
+class GatedChannel : public FileChannel {
+public:
+    explicit GatedChannel(Gate &gate) : m_gate(gate) {}
+    PortResult OpenPort(const QString &path) override
+    {
+        m_gate.enter();
+        m_entered = true;
+        return FileChannel::OpenPort(path);
+    }
+    void release() noexcept override
+    {
+        FileChannel::release();
+        if (m_entered)
+            m_gate.leave();
+        m_entered = false;
+    }
+
+private:
+    Gate &m_gate;
+    bool m_entered = false;
+};
+
+TEST_F(EachOutput, AtMostTheBoundRunTogetherAndEachIsToldAlone)
+{
+    for (int bound : {1, 3}) {
+        SCOPED_TRACE(bound);
+        Gate gate(bound);
+        std::vector<OutputRequest> outputs;
+        for (int i = 0; i < 9; ++i)
+            outputs.push_back(file(dir.path(QStringLiteral("out%1-%2.PRN").arg(bound).arg(i))));
+        std::atomic<int> telling{0};
+        int overlapping = 0;
+        const std::vector<OutputRun> runs = runForEachOutput(
+            outputs, applying(kString), [&](const OutputRequest &) { return std::make_unique<GatedChannel>(gate); },
+            bound, [&](const OutputRun &) {
+                if (++telling > 1)
+                    ++overlapping;
+                --telling;
+            });
+        EXPECT_EQ(gate.most(), bound);
+        EXPECT_EQ(overlapping, 0);
+        for (const OutputRun &run : runs)
+            EXPECT_TRUE(run.result.ok());
+    }
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+#include "commands/CommandStrings.h"
+#include "ui/Main.h"

@@ -1,0 +1,2 @@
+#include "cli/CommandLine.h"
+#include <QWidget>
