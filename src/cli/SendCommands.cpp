@@ -260,7 +260,8 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
         if (run.result) {
             anyTook = true;
             restartNeeded = restartNeeded || run.messages.contains(msg::TakesEffectAtRestart);
-        } else if (run.result.failure().channel == PortFailure::Channel::Port) {
+        } else if (run.result.failure().channel != PortFailure::Channel::File) {
+            // A printer on a port, on the network or behind a print queue that did not take them.
             status = ExitPortFailed;
         } else if (status == ExitDone) {
             status = ExitRefused;

@@ -1,0 +1,76 @@
+// The command line sending to printers on the network and to print queues by their address: the
+// real veltool in a child process, listeners of the test's own on the loopback address, and a
+// print system of the test's own whose raw queue hands its jobs to such a listener.
+
+#include "LoopbackPrinter.h"
+#include "PrivateCupsd.h"
+#include "TempProgramDir.h"
+#include "Veltool.h"
+#include "WorkedExampleStrings.h"
+#include "commands/Sequences.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NetworkCommandLine : public ::testing::Test {
+protected:
+    NetworkCommandLine()
+    {
+        dir.write("first.CFG", "[Current]\nPrinter Type=Veltrane VT-4 Industrial\n");
+    }
+
+    VeltoolRun run(const QStringList &arguments) const { return veltool.run(arguments); }
+
+    TempProgramDir dir;
+    Veltool veltool{dir.dir()};
+};
+
+TEST_F(NetworkCommandLine, TheMainStringAndTheTestLabelArriveByteExactByAddressAndThroughAQueue)
+{
+    dir.write("VLTText.ini", "[Labels]\nTest Print Text=Line 3 \xE2\x82\xAC\n");
+    const QByteArray label = testLabelWrites("Line 3 \xE2\x82\xAC").join();
+    const struct {
+        const char *what;
+        QStringList arguments;
+        QByteArray bytes;
+    } jobs[] = {{"main string", {"apply", "--settings", "first.CFG", "--no-record"}, examples::FirstMain},
+                {"test label", {"print", "label"}, label}};
+    for (const auto &job : jobs) {
+        LoopbackPrinter network(LoopbackPrinter::Behaviour::TakesEverything);
+        LoopbackPrinter queued(LoopbackPrinter::Behaviour::TakesEverything);
+        PrivateCupsd printSystem({{"line3", queued.socketUri(), false, true, {}}});
+        const VeltoolRun result = run(job.arguments + QStringList{"--port", network.device(), "--port", "cups:line3"});
+        ASSERT_EQ(result.status, 0) << job.what << result.outText().toStdString() << result.errText().toStdString();
+        EXPECT_EQ(network.firstJob().value_or("none"), job.bytes) << job.what;
+        EXPECT_EQ(queued.firstJob().value_or("none"), job.bytes) << job.what << printSystem.log().toStdString();
+        EXPECT_TRUE(result.outText().contains(QString("cups:line3: sent %1 bytes\n").arg(job.bytes.size())))
+            << result.outText().toStdString();
+    }
+}
+
+TEST_F(NetworkCommandLine, APrinterThatBreaksOffAndAStoppedQueueFailWithTheirReasonsWhileTheOthersTakeTheBytes)
+{
+    LoopbackPrinter networkPrinter(LoopbackPrinter::Behaviour::TakesEverything);
+    LoopbackPrinter resetting(LoopbackPrinter::Behaviour::Resets);
+    LoopbackPrinter queuePrinter(LoopbackPrinter::Behaviour::TakesEverything);
+    PrivateCupsd cupsd({{"labels", queuePrinter.socketUri(), false, true, {}},
+                        {"paused", queuePrinter.socketUri(), true, true, "Paper out"}});
+    const VeltoolRun result =
+        run({"apply", "--settings", "first.CFG", "--no-record", "--port", networkPrinter.device(), "--port",
+             resetting.device(), "--port", "cups:labels", "--port", "cups:paused", "--jobs", "2"});
+    EXPECT_EQ(result.status, 3) << "a printer on the network or a queue that fails is a port that failed\n"
+                                << result.outText().toStdString();
+    EXPECT_EQ(networkPrinter.firstJob().value_or("none"), examples::FirstMain);
+    EXPECT_EQ(queuePrinter.firstJob().value_or("none"), examples::FirstMain) << cupsd.log().toStdString();
+    const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
+    const QString sent = QString(": sent %1 bytes").arg(examples::FirstMain.size());
+    EXPECT_EQ(lines.filter(sent).size(), 2) << result.outText().toStdString();
+    const QStringList reset = lines.filter(resetting.device() + ": failed");
+    ASSERT_EQ(reset.size(), 1) << result.outText().toStdString();
+    const QStringList stopped = lines.filter("cups:paused: failed after 0 bytes");
+    ASSERT_EQ(stopped.size(), 1) << result.outText().toStdString();
+    EXPECT_TRUE(stopped[0].contains("the queue paused is stopped")) << stopped[0].toStdString();
+}
+
+} // namespace
