@@ -4,7 +4,7 @@
 #include "link/PortNames.h"
 #include "storage/TextCatalogue.h"
 
-#include <cups/cups.h>
+#include "link/CupsLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +15,17 @@
 
 namespace {
 
+// Every caller below has made sure the library is there: the channel when it opens, the list of
+// queues before it asks.
+const CupsLibrary &cups()
+{
+    return *cupsLibrary();
+}
+
 // The print system's own words for what went wrong last on this thread.
 QString lastPrintSystemError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().lastErrorString());
 }
 
 // Gives up on a wait of the print system's connection once its time-out has passed, rather than
@@ -59,35 +66,35 @@ int connectionError(const char *server)
 
 http_t *connectToPrintSystem(int &error)
 {
-    cupsSetPasswordCB2(noPassword, nullptr);
+    cups().setPasswordCB2(noPassword, nullptr);
     // The client library keeps the print system it named first; each connection asks afresh
     // (CUPS_SERVER, else the client configuration), as a new program would.
-    cupsSetServer(nullptr);
+    cups().setServer(nullptr);
     errno = 0;
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+    http_t *http = cups().connect2(cups().server(), cups().port(), nullptr, AF_UNSPEC, cups().encryption(), 1,
                                 int(PrintSystemLimit.count()), nullptr);
     if (!http) {
-        error = connectionError(cupsServer());
+        error = connectionError(cups().server());
         return nullptr;
     }
-    httpSetTimeout(http, double(PrintSystemLimit.count()) / 1000.0, giveUp, nullptr);
+    cups().setTimeout(http, double(PrintSystemLimit.count()) / 1000.0, giveUp, nullptr);
     return http;
 }
 
 struct HttpCloser {
-    void operator()(http_t *http) const { httpClose(http); }
+    void operator()(http_t *http) const { cups().close(http); }
 };
 using HttpConnection = std::unique_ptr<http_t, HttpCloser>;
 
 struct IppDeleter {
-    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t *ipp) const { cups().deleteMessage(ipp); }
 };
 using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 
 QString printerUri(const QByteArray &queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+    cups().assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups().port(),
                      "/printers/%s", queue.constData());
     return QString::fromUtf8(uri);
 }
@@ -102,28 +109,28 @@ struct QueueState {
 
 QueueState askQueue(http_t *http, const QByteArray &queue)
 {
-    IppMessage request(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+    IppMessage request(cups().newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
+    cups().addString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(queue).toUtf8().constData());
     static const char *const wanted[] = {"printer-state", "printer-state-message",
                                          "printer-is-accepting-jobs"};
-    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    cups().addStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(sizeof wanted / sizeof *wanted), nullptr, wanted);
     // cupsDoRequest takes the request and frees it.
-    IppMessage response(cupsDoRequest(http, request.release(), "/"));
+    IppMessage response(cups().doRequest(http, request.release(), "/"));
     QueueState state;
-    state.status = cupsLastError();
+    state.status = cups().lastError();
     if (!response || state.status > IPP_STATUS_OK_CONFLICTING) {
         state.error = lastPrintSystemError();
         return state;
     }
-    if (ipp_attribute_t *printerState = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
-        state.stopped = ippGetInteger(printerState, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *printerState = cups().findAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
+        state.stopped = cups().getInteger(printerState, 0) == IPP_PSTATE_STOPPED;
     if (ipp_attribute_t *accepting =
-            ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-        state.accepting = ippGetBoolean(accepting, 0) != 0;
-    if (ipp_attribute_t *message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
-        state.message = QString::fromUtf8(ippGetString(message, 0, nullptr));
+            cups().findAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = cups().getBoolean(accepting, 0) != 0;
+    if (ipp_attribute_t *message = cups().findAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(cups().getString(message, 0, nullptr));
     return state;
 }
 
@@ -131,7 +138,7 @@ void cancelJob(const QByteArray &queue, int job)
 {
     int error = 0;
     if (HttpConnection http{connectToPrintSystem(error)})
-        cupsCancelJob2(http.get(), queue.constData(), job, 0);
+        cups().cancelJob2(http.get(), queue.constData(), job, 0);
 }
 
 } // namespace
@@ -162,7 +169,7 @@ PortFailure CupsChannel::failureAt(PortStep step, int error) const
     failure.device = m_device;
     failure.step = step;
     failure.error = error;
-    failure.server = QString::fromUtf8(cupsServer());
+    failure.server = cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
     return failure;
 }
 
@@ -178,7 +185,7 @@ PortResult CupsChannel::refused(PortStep step, QueueProblem problem, const QStri
 // timed out, or another refusal in the print system's words.
 PortResult CupsChannel::printSystemFailure(PortStep step) const
 {
-    switch (cupsLastError()) {
+    switch (cups().lastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
         return refused(step, QueueProblem::NoQueue, lastPrintSystemError());
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -186,8 +193,8 @@ PortResult CupsChannel::printSystemFailure(PortStep step) const
     default:
         break;
     }
-    if (m_connection && httpError(m_connection->http.get()) != 0) {
-        PortFailure failure = failureAt(step, httpError(m_connection->http.get()));
+    if (m_connection && cups().error(m_connection->http.get()) != 0) {
+        PortFailure failure = failureAt(step, cups().error(m_connection->http.get()));
         if (failure.error == ETIMEDOUT)
             failure.limitMs = int(PrintSystemLimit.count());
         return toldPortFailure(std::move(failure));
@@ -215,6 +222,10 @@ PortResult CupsChannel::OpenPort(const QString &name)
     }
     m_queue = *queue;
 
+    if (!cupsLibrary()) {
+        // The print system's client is not installed: say so as for a print system that is not there.
+        return toldPortFailure(failureAt(PortStep::Open, ELIBACC));
+    }
     int error = 0;
     HttpConnection http(connectToPrintSystem(error));
     if (!http) {
@@ -239,10 +250,10 @@ PortResult CupsChannel::OpenPort(const QString &name)
     if (!state.accepting)
         return dropped(refused(PortStep::Open, QueueProblem::NotAccepting, state.message));
 
-    m_connection->job = cupsCreateJob(connection, queueName, "Veltrane", 0, nullptr);
+    m_connection->job = cups().createJob(connection, queueName, "Veltrane", 0, nullptr);
     if (m_connection->job == 0)
         return dropped(printSystemFailure(PortStep::Open));
-    if (cupsStartDocument(connection, queueName, m_connection->job, "Veltrane", CUPS_FORMAT_RAW, 1) !=
+    if (cups().startDocument(connection, queueName, m_connection->job, "Veltrane", CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE)
         return dropped(printSystemFailure(PortStep::Open));
     return {};
@@ -264,7 +275,7 @@ PortResult CupsChannel::SendString(const QByteArray &text)
     // An empty piece of a chunked request would end the document.
     if (text.isEmpty())
         return {};
-    if (cupsWriteRequestData(m_connection->http.get(), text.constData(), size_t(text.size())) ==
+    if (cups().writeRequestData(m_connection->http.get(), text.constData(), size_t(text.size())) ==
         HTTP_STATUS_CONTINUE)
         return {};
     m_broken = true;
@@ -278,7 +289,7 @@ PortResult CupsChannel::ClosePort()
     // The write that failed has said why.
     if (m_broken)
         return dropped(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
-    if (cupsFinishDocument(m_connection->http.get(), m_connection->queue.constData()) >
+    if (cups().finishDocument(m_connection->http.get(), m_connection->queue.constData()) >
         IPP_STATUS_OK_CONFLICTING)
         return dropped(printSystemFailure(PortStep::Close));
 
@@ -307,25 +318,27 @@ void CupsChannel::release() noexcept
 
 std::optional<QStringList> printQueues()
 {
+    if (!cupsLibrary())
+        return std::nullopt;
     int error = 0;
     HttpConnection http(connectToPrintSystem(error));
     if (!http)
         return std::nullopt;
     QStringList names;
     for (const ipp_op_t operation : {IPP_OP_CUPS_GET_PRINTERS, IPP_OP_CUPS_GET_CLASSES}) {
-        IppMessage request(ippNewRequest(operation));
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+        IppMessage request(cups().newRequest(operation));
+        cups().addString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                      "printer-name");
-        IppMessage response(cupsDoRequest(http.get(), request.release(), "/"));
+        IppMessage response(cups().doRequest(http.get(), request.release(), "/"));
         // No queue of a kind answers "not found".
         if (!response) {
-            if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            if (cups().lastError() == IPP_STATUS_ERROR_NOT_FOUND)
                 continue;
             return std::nullopt;
         }
-        for (ipp_attribute_t *name = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); name;
-             name = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
-            names << QString::fromUtf8(ippGetString(name, 0, nullptr));
+        for (ipp_attribute_t *name = cups().findAttribute(response.get(), "printer-name", IPP_TAG_NAME); name;
+             name = cups().findNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
+            names << QString::fromUtf8(cups().getString(name, 0, nullptr));
     }
     return names;
 }
