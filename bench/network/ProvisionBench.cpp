@@ -54,7 +54,8 @@ Printer listenOnLoopback()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(p.listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(p.listener, 4) != 0 ||
+    if (::bind(p.listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        ::listen(p.listener, 4) != 0 ||
         ::getsockname(p.listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         fail(std::string("listen: ") + std::strerror(errno));
     p.port = ntohs(address.sin_port);
@@ -174,12 +175,14 @@ int main(int argc, char **argv)
         if (p.connections != 1 || p.received != expected) {
             ++wrong;
             std::fprintf(stderr, "port %d: %d connection(s), %zu bytes, %s\n", p.port, p.connections,
-                         p.received.size(), p.received == expected ? "as expected" : "NOT the expected bytes");
+                         p.received.size(),
+                         p.received == expected ? "as expected" : "NOT the expected bytes");
         }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("veltool ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
     if (wrong)
-        fail(std::to_string(wrong) + " of " + std::to_string(count) + " printers did not get the expected bytes");
+        fail(std::to_string(wrong) + " of " + std::to_string(count) +
+             " printers did not get the expected bytes");
     std::printf("%.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
     return 0;
 }

@@ -27,14 +27,17 @@ namespace {
 
 enum class Job { Main, Advanced, Head, Label, Info, Calibrate };
 
-bool isSettingsString(Job job) { return job == Job::Main || job == Job::Advanced || job == Job::Head; }
+bool isSettingsString(Job job)
+{
+    return job == Job::Main || job == Job::Advanced || job == Job::Head;
+}
 
 // The one job the options name; --main when none does.
 Job chosenJob(const QCommandLineParser &parser)
 {
-    const std::pair<const char *, Job> choices[] = {{"main", Job::Main},         {"advanced", Job::Advanced},
-                                                    {"head", Job::Head},         {"label", Job::Label},
-                                                    {"info", Job::Info},         {"calibrate", Job::Calibrate}};
+    const std::pair<const char *, Job> choices[] = {{"main", Job::Main}, {"advanced", Job::Advanced},
+                                                    {"head", Job::Head}, {"label", Job::Label},
+                                                    {"info", Job::Info}, {"calibrate", Job::Calibrate}};
     QStringList given;
     Job job = Job::Main;
     for (const auto &[name, choice] : choices)
@@ -43,14 +46,17 @@ Job chosenJob(const QCommandLineParser &parser)
             job = choice;
         }
     if (given.size() > 1)
-        throw CliError{ExitUsage, QStringLiteral("%1 cannot be given together: choose one").arg(given.join(QStringLiteral(", ")))};
+        throw CliError{
+            ExitUsage,
+            QStringLiteral("%1 cannot be given together: choose one").arg(given.join(QStringLiteral(", ")))};
     return job;
 }
 
 rules::SentString sentString(Job job)
 {
-    return job == Job::Main ? rules::SentString::Main
-                            : job == Job::Advanced ? rules::SentString::Advanced : rules::SentString::Head;
+    return job == Job::Main       ? rules::SentString::Main
+           : job == Job::Advanced ? rules::SentString::Advanced
+                                  : rules::SentString::Head;
 }
 
 // The settings of a settings string, checked as its send checks them: refused with every problem
@@ -70,9 +76,10 @@ ChosenSettings checkedSettings(const QCommandLineParser &parser, Job job, const 
             out.object(findingObject(finding, fix));
     }
     if (!fix)
-        throw CliError{ExitRefused, lines.join(QLatin1Char('\n')) +
-                                        QStringLiteral("\nNothing was built or sent: correct the values, or give --fix "
-                                                       "to make the corrections shown.")};
+        throw CliError{ExitRefused,
+                       lines.join(QLatin1Char('\n')) +
+                           QStringLiteral("\nNothing was built or sent: correct the values, or give --fix "
+                                          "to make the corrections shown.")};
     if (!out.json())
         out.problem(lines.join(QLatin1Char('\n')));
     chosen.values = result.corrected;
@@ -82,9 +89,12 @@ ChosenSettings checkedSettings(const QCommandLineParser &parser, Job job, const 
 QByteArray settingsString(Job job, const ChosenSettings &chosen)
 {
     switch (job) {
-    case Job::Main: return mainString(chosen.values);
-    case Job::Advanced: return advancedString(chosen.values);
-    default: return printHeadString(chosen.values, ProfileFile(chosen.profilePath));
+    case Job::Main:
+        return mainString(chosen.values);
+    case Job::Advanced:
+        return advancedString(chosen.values);
+    default:
+        return printHeadString(chosen.values, ProfileFile(chosen.profilePath));
     }
 }
 
@@ -97,9 +107,12 @@ QByteArray testPrintText()
 QList<QByteArray> printWrites(Job job)
 {
     switch (job) {
-    case Job::Label: return testLabelWrites(testPrintText());
-    case Job::Info: return informationPageWrites();
-    default: return {QByteArray(CalibrationCommand)};
+    case Job::Label:
+        return testLabelWrites(testPrintText());
+    case Job::Info:
+        return informationPageWrites();
+    default:
+        return {QByteArray(CalibrationCommand)};
     }
 }
 
@@ -155,23 +168,26 @@ Target target(const QString &given, bool restart, const QStringList &listed)
             request.port = port;
             return t;
         }
-    throw CliError{ExitUsage, QStringLiteral("unknown port \"%1\": give a port (%2), a network address "
-                                             "(tcp://HOST:PORT, cups:QUEUE), a device path such as /dev/ttyUSB0, "
-                                             "or file:PATH")
-                                  .arg(given, portChoices(listed))};
+    throw CliError{ExitUsage,
+                   QStringLiteral("unknown port \"%1\": give a port (%2), a network address "
+                                  "(tcp://HOST:PORT, cups:QUEUE), a device path such as /dev/ttyUSB0, "
+                                  "or file:PATH")
+                       .arg(given, portChoices(listed))};
 }
 
 std::vector<Target> targets(const QCommandLineParser &parser, bool restart)
 {
     const QStringList given = parser.values(QStringLiteral("port"));
     if (given.isEmpty())
-        throw CliError{ExitUsage, QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
+        throw CliError{ExitUsage,
+                       QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
     const QStringList listed = listPorts(ProfileFile(currentStatePath())).ports;
     std::vector<Target> result;
     QStringList seen;
     for (const QString &port : given) {
         Target t = target(port, restart, listed);
-        const QString where = t.request.choice == OutputRequest::Choice::File ? t.request.file : t.request.port;
+        const QString where =
+            t.request.choice == OutputRequest::Choice::File ? t.request.file : t.request.port;
         if (seen.contains(where))
             throw CliError{ExitUsage, QStringLiteral("--port %1 is given twice").arg(port)};
         seen << where;
@@ -220,38 +236,40 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
     const auto reason = [](const OutputRun &run) {
         const PortFailure &failure = run.result.failure();
         if (failure.refusal == DeviceRefusal::NotADevice && run.output.port.startsWith(QLatin1Char('/')))
-            return QStringLiteral("%1 is not a device: a port writes only to a serial or parallel device; to write "
-                                  "a file, give --port file:PATH.")
+            return QStringLiteral(
+                       "%1 is not a device: a port writes only to a serial or parallel device; to write "
+                       "a file, give --port file:PATH.")
                 .arg(run.output.port);
         return failure.text.split(QLatin1Char('\n')).join(QLatin1Char(' '));
     };
     const bool willRecord = record != nullptr;
-    const std::vector<OutputRun> runs = runForEachOutput(requests, sequence, channelFor, parallel, [&](const OutputRun &run) {
-        const bool file = run.output.choice == OutputRequest::Choice::File;
-        if (out.json()) {
-            QJsonObject object{{QStringLiteral("port"), given(run)},
-                               {QStringLiteral("bytes"), run.bytesSent},
-                               {QStringLiteral("outcome"), run.result ? (file ? QStringLiteral("written")
-                                                                              : QStringLiteral("sent"))
-                                                                      : QStringLiteral("failed")}};
-            if (!run.result)
-                object.insert(QStringLiteral("reason"), reason(run));
-            if (run.messages.contains(msg::TakesEffectAtRestart))
-                object.insert(QStringLiteral("restartNeeded"), true);
-            if (willRecord)
-                object.insert(QStringLiteral("recorded"), run.result.ok());
-            out.object(object);
-        } else if (run.result) {
-            out.text(QStringLiteral("%1: %2 %3 bytes\n")
-                         .arg(given(run), file ? QStringLiteral("wrote") : QStringLiteral("sent"))
-                         .arg(run.bytesSent));
-        } else {
-            out.text(QStringLiteral("%1: failed after %2 bytes: %3\n")
-                         .arg(given(run))
-                         .arg(run.bytesSent)
-                         .arg(reason(run)));
-        }
-    });
+    const std::vector<OutputRun> runs =
+        runForEachOutput(requests, sequence, channelFor, parallel, [&](const OutputRun &run) {
+            const bool file = run.output.choice == OutputRequest::Choice::File;
+            if (out.json()) {
+                QJsonObject object{{QStringLiteral("port"), given(run)},
+                                   {QStringLiteral("bytes"), run.bytesSent},
+                                   {QStringLiteral("outcome"),
+                                    run.result ? (file ? QStringLiteral("written") : QStringLiteral("sent"))
+                                               : QStringLiteral("failed")}};
+                if (!run.result)
+                    object.insert(QStringLiteral("reason"), reason(run));
+                if (run.messages.contains(msg::TakesEffectAtRestart))
+                    object.insert(QStringLiteral("restartNeeded"), true);
+                if (willRecord)
+                    object.insert(QStringLiteral("recorded"), run.result.ok());
+                out.object(object);
+            } else if (run.result) {
+                out.text(QStringLiteral("%1: %2 %3 bytes\n")
+                             .arg(given(run), file ? QStringLiteral("wrote") : QStringLiteral("sent"))
+                             .arg(run.bytesSent));
+            } else {
+                out.text(QStringLiteral("%1: failed after %2 bytes: %3\n")
+                             .arg(given(run))
+                             .arg(run.bytesSent)
+                             .arg(reason(run)));
+            }
+        });
 
     int status = ExitDone;
     bool anyTook = false;
@@ -286,10 +304,12 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
         try {
             recordApplied(recorded);
             if (!out.json())
-                out.text(QStringLiteral("Recorded as applied to %1 in %2\n").arg(record->type, currentStatePath()));
+                out.text(QStringLiteral("Recorded as applied to %1 in %2\n")
+                             .arg(record->type, currentStatePath()));
         } catch (const FileWriteError &error) {
-            out.problem(error.message() + QStringLiteral("\nThe printers took the settings, but they were not "
-                                                         "recorded."));
+            out.problem(error.message() +
+                        QStringLiteral("\nThe printers took the settings, but they were not "
+                                       "recorded."));
             if (status == ExitDone)
                 status = ExitRefused;
         }
@@ -306,7 +326,8 @@ int previewCommand(const QCommandLineParser &parser, const Output &out)
     const bool hex = parser.isSet(QStringLiteral("hex"));
     const bool raw = parser.isSet(QStringLiteral("raw"));
     if (int(hex) + int(raw) + int(out.json()) > 1)
-        throw CliError{ExitUsage, QStringLiteral("--hex, --raw and --json cannot be given together: choose one")};
+        throw CliError{ExitUsage,
+                       QStringLiteral("--hex, --raw and --json cannot be given together: choose one")};
     QList<QByteArray> writes;
     QString what;
     if (isSettingsString(job)) {
@@ -322,7 +343,8 @@ int previewCommand(const QCommandLineParser &parser, const Output &out)
         what = chosen.type;
     } else {
         if (restart)
-            throw CliError{ExitUsage, QStringLiteral("--restart goes with the settings strings, not with a print")};
+            throw CliError{ExitUsage,
+                           QStringLiteral("--restart goes with the settings strings, not with a print")};
         writes = printWrites(job);
     }
     const QByteArray all = writes.join();
@@ -365,13 +387,15 @@ int applyCommand(const QCommandLineParser &parser, const Output &out)
     const OutputSequence sequence = [strings](SequenceUser &user, const ChannelFactory &channels) {
         return runApply(strings, user, channels).port;
     };
-    return sendToAll(all, sequence, out, parser.isSet(QStringLiteral("no-record")) ? nullptr : &chosen, parallel);
+    return sendToAll(all, sequence, out, parser.isSet(QStringLiteral("no-record")) ? nullptr : &chosen,
+                     parallel);
 }
 
 int printCommand(const QCommandLineParser &parser, const Output &out)
 {
     const QStringList what = parser.positionalArguments();
-    const std::pair<const char *, Job> choices[] = {{"label", Job::Label}, {"info", Job::Info}, {"calibrate", Job::Calibrate}};
+    const std::pair<const char *, Job> choices[] = {
+        {"label", Job::Label}, {"info", Job::Info}, {"calibrate", Job::Calibrate}};
     if (what.size() != 1)
         throw CliError{ExitUsage, QStringLiteral("say what to print: label, info or calibrate")};
     std::optional<Job> job;
@@ -379,7 +403,9 @@ int printCommand(const QCommandLineParser &parser, const Output &out)
         if (what.first() == QLatin1String(name))
             job = choice;
     if (!job)
-        throw CliError{ExitUsage, QStringLiteral("there is no print \"%1\": label, info or calibrate").arg(what.first())};
+        throw CliError{
+            ExitUsage,
+            QStringLiteral("there is no print \"%1\": label, info or calibrate").arg(what.first())};
     const std::vector<Target> all = targets(parser, false);
     const int parallel = jobs(parser);
     const QByteArray text = testPrintText();

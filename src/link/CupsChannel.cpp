@@ -72,7 +72,7 @@ http_t *connectToPrintSystem(int &error)
     cups().setServer(nullptr);
     errno = 0;
     http_t *http = cups().connect2(cups().server(), cups().port(), nullptr, AF_UNSPEC, cups().encryption(), 1,
-                                int(PrintSystemLimit.count()), nullptr);
+                                   int(PrintSystemLimit.count()), nullptr);
     if (!http) {
         error = connectionError(cups().server());
         return nullptr;
@@ -95,7 +95,7 @@ QString printerUri(const QByteArray &queue)
 {
     char uri[HTTP_MAX_URI];
     cups().assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups().port(),
-                     "/printers/%s", queue.constData());
+                        "/printers/%s", queue.constData());
     return QString::fromUtf8(uri);
 }
 
@@ -111,11 +111,11 @@ QueueState askQueue(http_t *http, const QByteArray &queue)
 {
     IppMessage request(cups().newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
     cups().addString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printerUri(queue).toUtf8().constData());
+                     printerUri(queue).toUtf8().constData());
     static const char *const wanted[] = {"printer-state", "printer-state-message",
                                          "printer-is-accepting-jobs"};
     cups().addStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(sizeof wanted / sizeof *wanted), nullptr, wanted);
+                      int(sizeof wanted / sizeof *wanted), nullptr, wanted);
     // cupsDoRequest takes the request and frees it.
     IppMessage response(cups().doRequest(http, request.release(), "/"));
     QueueState state;
@@ -129,7 +129,8 @@ QueueState askQueue(http_t *http, const QByteArray &queue)
     if (ipp_attribute_t *accepting =
             cups().findAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         state.accepting = cups().getBoolean(accepting, 0) != 0;
-    if (ipp_attribute_t *message = cups().findAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+    if (ipp_attribute_t *message =
+            cups().findAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
         state.message = QString::fromUtf8(cups().getString(message, 0, nullptr));
     return state;
 }
@@ -169,7 +170,8 @@ PortFailure CupsChannel::failureAt(PortStep step, int error) const
     failure.device = m_device;
     failure.step = step;
     failure.error = error;
-    failure.server = cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
+    failure.server =
+        cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
     return failure;
 }
 
@@ -328,7 +330,7 @@ std::optional<QStringList> printQueues()
     for (const ipp_op_t operation : {IPP_OP_CUPS_GET_PRINTERS, IPP_OP_CUPS_GET_CLASSES}) {
         IppMessage request(cups().newRequest(operation));
         cups().addString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                     "printer-name");
+                         "printer-name");
         IppMessage response(cups().doRequest(http.get(), request.release(), "/"));
         // No queue of a kind answers "not found".
         if (!response) {

@@ -31,24 +31,27 @@ Loaded load()
     }
     CupsLibrary l{};
     std::string &why = loaded.why;
-    const bool all = find(handle, "cupsCancelJob2", l.cancelJob2, why) && find(handle, "cupsCreateJob", l.createJob, why) &&
-                     find(handle, "cupsDoRequest", l.doRequest, why) && find(handle, "cupsEncryption", l.encryption, why) &&
-                     find(handle, "cupsFinishDocument", l.finishDocument, why) &&
-                     find(handle, "cupsLastError", l.lastError, why) &&
-                     find(handle, "cupsLastErrorString", l.lastErrorString, why) &&
-                     find(handle, "cupsServer", l.server, why) && find(handle, "cupsSetPasswordCB2", l.setPasswordCB2, why) &&
-                     find(handle, "cupsSetServer", l.setServer, why) &&
-                     find(handle, "cupsStartDocument", l.startDocument, why) &&
-                     find(handle, "cupsWriteRequestData", l.writeRequestData, why) &&
-                     find(handle, "httpAssembleURIf", l.assembleURIf, why) && find(handle, "httpClose", l.close, why) &&
-                     find(handle, "httpConnect2", l.connect2, why) && find(handle, "httpError", l.error, why) &&
-                     find(handle, "httpSetTimeout", l.setTimeout, why) && find(handle, "ippAddString", l.addString, why) &&
-                     find(handle, "ippAddStrings", l.addStrings, why) && find(handle, "ippDelete", l.deleteMessage, why) &&
-                     find(handle, "ippFindAttribute", l.findAttribute, why) &&
-                     find(handle, "ippFindNextAttribute", l.findNextAttribute, why) &&
-                     find(handle, "ippGetBoolean", l.getBoolean, why) && find(handle, "ippGetInteger", l.getInteger, why) &&
-                     find(handle, "ippGetString", l.getString, why) && find(handle, "ippNewRequest", l.newRequest, why) &&
-                     find(handle, "ippPort", l.port, why);
+    const bool all =
+        find(handle, "cupsCancelJob2", l.cancelJob2, why) &&
+        find(handle, "cupsCreateJob", l.createJob, why) && find(handle, "cupsDoRequest", l.doRequest, why) &&
+        find(handle, "cupsEncryption", l.encryption, why) &&
+        find(handle, "cupsFinishDocument", l.finishDocument, why) &&
+        find(handle, "cupsLastError", l.lastError, why) &&
+        find(handle, "cupsLastErrorString", l.lastErrorString, why) &&
+        find(handle, "cupsServer", l.server, why) &&
+        find(handle, "cupsSetPasswordCB2", l.setPasswordCB2, why) &&
+        find(handle, "cupsSetServer", l.setServer, why) &&
+        find(handle, "cupsStartDocument", l.startDocument, why) &&
+        find(handle, "cupsWriteRequestData", l.writeRequestData, why) &&
+        find(handle, "httpAssembleURIf", l.assembleURIf, why) && find(handle, "httpClose", l.close, why) &&
+        find(handle, "httpConnect2", l.connect2, why) && find(handle, "httpError", l.error, why) &&
+        find(handle, "httpSetTimeout", l.setTimeout, why) && find(handle, "ippAddString", l.addString, why) &&
+        find(handle, "ippAddStrings", l.addStrings, why) && find(handle, "ippDelete", l.deleteMessage, why) &&
+        find(handle, "ippFindAttribute", l.findAttribute, why) &&
+        find(handle, "ippFindNextAttribute", l.findNextAttribute, why) &&
+        find(handle, "ippGetBoolean", l.getBoolean, why) &&
+        find(handle, "ippGetInteger", l.getInteger, why) && find(handle, "ippGetString", l.getString, why) &&
+        find(handle, "ippNewRequest", l.newRequest, why) && find(handle, "ippPort", l.port, why);
     if (all)
         loaded.library = l;
     return loaded;

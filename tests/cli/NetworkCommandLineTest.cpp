@@ -15,10 +15,7 @@ namespace {
 
 class NetworkCommandLine : public ::testing::Test {
 protected:
-    NetworkCommandLine()
-    {
-        dir.write("first.CFG", "[Current]\nPrinter Type=Veltrane VT-4 Industrial\n");
-    }
+    NetworkCommandLine() { dir.write("first.CFG", "[Current]\nPrinter Type=Veltrane VT-4 Industrial\n"); }
 
     VeltoolRun run(const QStringList &arguments) const { return veltool.run(arguments); }
 
@@ -40,16 +37,20 @@ TEST_F(NetworkCommandLine, TheMainStringAndTheTestLabelArriveByteExactByAddressA
         LoopbackPrinter network(LoopbackPrinter::Behaviour::TakesEverything);
         LoopbackPrinter queued(LoopbackPrinter::Behaviour::TakesEverything);
         PrivateCupsd printSystem({{"line3", queued.socketUri(), false, true, {}}});
-        const VeltoolRun result = run(job.arguments + QStringList{"--port", network.device(), "--port", "cups:line3"});
-        ASSERT_EQ(result.status, 0) << job.what << result.outText().toStdString() << result.errText().toStdString();
+        const VeltoolRun result =
+            run(job.arguments + QStringList{"--port", network.device(), "--port", "cups:line3"});
+        ASSERT_EQ(result.status, 0) << job.what << result.outText().toStdString()
+                                    << result.errText().toStdString();
         EXPECT_EQ(network.firstJob().value_or("none"), job.bytes) << job.what;
-        EXPECT_EQ(queued.firstJob().value_or("none"), job.bytes) << job.what << printSystem.log().toStdString();
+        EXPECT_EQ(queued.firstJob().value_or("none"), job.bytes)
+            << job.what << printSystem.log().toStdString();
         EXPECT_TRUE(result.outText().contains(QString("cups:line3: sent %1 bytes\n").arg(job.bytes.size())))
             << result.outText().toStdString();
     }
 }
 
-TEST_F(NetworkCommandLine, APrinterThatBreaksOffAndAStoppedQueueFailWithTheirReasonsWhileTheOthersTakeTheBytes)
+TEST_F(NetworkCommandLine,
+       APrinterThatBreaksOffAndAStoppedQueueFailWithTheirReasonsWhileTheOthersTakeTheBytes)
 {
     LoopbackPrinter networkPrinter(LoopbackPrinter::Behaviour::TakesEverything);
     LoopbackPrinter resetting(LoopbackPrinter::Behaviour::Resets);

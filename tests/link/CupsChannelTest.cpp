@@ -1,5 +1,6 @@
 #include "link/CupsChannel.h"
 #include "CaseName.h"
+#include "ChannelRun.h"
 #include "EnvironmentGuard.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
@@ -19,24 +20,6 @@
 namespace {
 
 using testcases::PrintTo;
-
-QByteArray everyByte()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes += char(i);
-    return bytes;
-}
-
-PortResult sendThrough(PortChannel &channel, const QString &port, const QList<QByteArray> &writes)
-{
-    PortResult result = channel.OpenPort(port);
-    result.also(channel.ConfigurePort());
-    for (const QByteArray &bytes : writes)
-        result.also(channel.SendString(bytes));
-    result.also(channel.ClosePort());
-    return result;
-}
 
 // A print system of the test's own with a raw queue "labels" that hands its jobs to a printer the
 // test plays, and queues that refuse in each way.

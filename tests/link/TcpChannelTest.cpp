@@ -1,5 +1,6 @@
 #include "link/TcpChannel.h"
 #include "CaseName.h"
+#include "ChannelRun.h"
 #include "LoopbackPrinter.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
@@ -24,26 +25,6 @@ namespace {
 using testcases::PrintTo;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// Every byte value, ESC and NUL among them: nothing on the way may change one.
-QByteArray everyByte()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes += char(i);
-    return bytes;
-}
-
-// What the sequences do with a channel: open, set up, the writes, close, and the first failure.
-PortResult sendThrough(PortChannel &channel, const QString &port, const QList<QByteArray> &writes)
-{
-    PortResult result = channel.OpenPort(port);
-    result.also(channel.ConfigurePort());
-    for (const QByteArray &bytes : writes)
-        result.also(channel.SendString(bytes));
-    result.also(channel.ClosePort());
-    return result;
-}
 
 class NetworkPort : public ::testing::Test {
 protected:
