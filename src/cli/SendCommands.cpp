@@ -258,11 +258,17 @@ int sendToAll(const std::vector<Target> &all, const OutputSequence &sequence, co
                     object.insert(QStringLiteral("restartNeeded"), true);
                 if (willRecord)
                     object.insert(QStringLiteral("recorded"), run.result.ok());
+                if (run.result && run.result.job() != 0)
+                    object.insert(QStringLiteral("job"), run.result.job());
                 out.object(object);
             } else if (run.result) {
-                out.text(QStringLiteral("%1: %2 %3 bytes\n")
+                // A print queue's job number lets the user follow the job with the print system's tools.
+                const QString job =
+                    run.result.job() != 0 ? QStringLiteral(" as job %1").arg(run.result.job()) : QString();
+                out.text(QStringLiteral("%1: %2 %3 bytes%4\n")
                              .arg(given(run), file ? QStringLiteral("wrote") : QStringLiteral("sent"))
-                             .arg(run.bytesSent));
+                             .arg(run.bytesSent)
+                             .arg(job));
             } else {
                 out.text(QStringLiteral("%1: failed after %2 bytes: %3\n")
                              .arg(given(run))

@@ -9,6 +9,7 @@
 #include "WorkedExampleStrings.h"
 #include "commands/Sequences.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,8 +45,10 @@ TEST_F(NetworkCommandLine, TheMainStringAndTheTestLabelArriveByteExactByAddressA
         EXPECT_EQ(network.firstJob().value_or("none"), job.bytes) << job.what;
         EXPECT_EQ(queued.firstJob().value_or("none"), job.bytes)
             << job.what << printSystem.log().toStdString();
-        EXPECT_TRUE(result.outText().contains(QString("cups:line3: sent %1 bytes\n").arg(job.bytes.size())))
-            << result.outText().toStdString();
+        EXPECT_TRUE(result.outText().contains(QRegularExpression(
+            QString("^cups:line3: sent %1 bytes as job [1-9][0-9]*$").arg(job.bytes.size()),
+            QRegularExpression::MultilineOption)))
+            << "the queue's job number is told: " << result.outText().toStdString();
     }
 }
 
