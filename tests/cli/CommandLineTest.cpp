@@ -5,8 +5,8 @@
 #include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
-#include "WorkedExampleStrings.h"
 #include "Veltool.h"
+#include "WorkedExampleStrings.h"
 #include "commands/Sequences.h"
 #include "storage/ProfileFile.h"
 
@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -34,12 +36,13 @@ const char kIndustrial[] = "Veltrane VT-4 Industrial";
 const QByteArray kFirstSettings("[Current]\nPrinter Type=Veltrane VT-4 Industrial\n");
 
 // The second worked example, for the wide type, whose profile enables the soft DIP switches.
-const QByteArray kSecondSettings("[Veltrane VT-6 Wide]\nBaud=19200\nParity=Even\nData bits=7\nStop bits=2\n"
-                                 "Ribbon low=30\nRibbon out=20.1875\nRewind high=150.125\nRewind full=160\n"
-                                 "Measure at every error=0\nDont realign=1\nUse dip switch=0\nGap sensor=1\n"
-                                 "Align leading edge=1\nHeat Setting=120\nPrint Speed=100\nThermal Transfer=0\n"
-                                 "Label mode=1\nLabel Present sensor=0\nLPS threshold=50\nCutter Fitted=0\n"
-                                 "[Current]\nPrinter Type=Veltrane VT-6 Wide\n");
+const QByteArray
+    kSecondSettings("[Veltrane VT-6 Wide]\nBaud=19200\nParity=Even\nData bits=7\nStop bits=2\n"
+                    "Ribbon low=30\nRibbon out=20.1875\nRewind high=150.125\nRewind full=160\n"
+                    "Measure at every error=0\nDont realign=1\nUse dip switch=0\nGap sensor=1\n"
+                    "Align leading edge=1\nHeat Setting=120\nPrint Speed=100\nThermal Transfer=0\n"
+                    "Label mode=1\nLabel Present sensor=0\nLPS threshold=50\nCutter Fitted=0\n"
+                    "[Current]\nPrinter Type=Veltrane VT-6 Wide\n");
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -58,9 +61,10 @@ protected:
     // that is gone, and the other ports nowhere on this machine.
     void mapPorts(const QByteArray &more = {}) const
     {
-        dir.write("VLTCurr.ini", "[Port Devices]\nCOM1=" + QFile::encodeName(first.path()) + "\nCOM2=/dev/veltrane-gone\n" +
-                                     "COM3=" + QFile::encodeName(second.path()) + "\nCOM4=\nLPT1=\nLPT2=\nLPT3=\nLPT4=\n" +
-                                     "[Ports]\nPort1=COM1\nPort2=COM2\nPort3=COM3\nPort4=FILE\nEnumerated=1\n" + more);
+        dir.write("VLTCurr.ini",
+                  "[Port Devices]\nCOM1=" + QFile::encodeName(first.path()) + "\nCOM2=/dev/veltrane-gone\n" +
+                      "COM3=" + QFile::encodeName(second.path()) + "\nCOM4=\nLPT1=\nLPT2=\nLPT3=\nLPT4=\n" +
+                      "[Ports]\nPort1=COM1\nPort2=COM2\nPort3=COM3\nPort4=FILE\nEnumerated=1\n" + more);
     }
 
     VeltoolRun run(const QStringList &arguments) const { return veltool.run(arguments); }
@@ -87,7 +91,8 @@ struct PreviewCase {
 QByteArray fromView(View view, const QByteArray &out)
 {
     switch (view) {
-    case View::Raw: return out;
+    case View::Raw:
+        return out;
     case View::Readable: {
         QByteArray text = out;
         EXPECT_TRUE(text.endsWith('\n'));
@@ -141,7 +146,8 @@ std::vector<PreviewCase> previewCases()
                 arguments << "--hex";
             else if (view == View::Json)
                 arguments << "--json";
-            static std::vector<std::string> names;
+            // A deque keeps each name where it is while more are added: the cases point into them.
+            static std::deque<std::string> names;
             names.push_back(std::string(example.name) + viewName);
             cases.push_back({names.back().c_str(), arguments, example.bytes, view});
         }
@@ -206,7 +212,8 @@ TEST_F(CommandLine, TypesAndShowListWhatTheWindowsWouldShow)
     EXPECT_EQ(run({"preview", "--settings", "shown.CFG", "--raw"}).out,
               run({"preview", "--type", kIndustrial, "--raw"}).out);
 
-    const QJsonObject json = QJsonDocument::fromJson(run({"show", "--settings", "second.CFG", "--json"}).out).object();
+    const QJsonObject json =
+        QJsonDocument::fromJson(run({"show", "--settings", "second.CFG", "--json"}).out).object();
     EXPECT_EQ(json.value("type").toString(), "Veltrane VT-6 Wide");
     EXPECT_EQ(json.value("settings").toObject().size(), 43);
     EXPECT_EQ(json.value("settings").toObject().value("Ribbon out").toString(), "20.1875");
@@ -253,7 +260,8 @@ TEST_F(CommandLine, ADevicePathIsASerialPortWhenItIsATerminalAndAFileTakesNoRest
     ASSERT_EQ(device.status, 0) << device.errText().toStdString();
     EXPECT_EQ(first.receive(kGeneral.size() + 12), kGeneral + "\x1B#2C\x1B#8B\x1B#!!");
 
-    const VeltoolRun file = run({"apply", "--type", "Example", "--head", "1", "--restart", "--port", "file:head.PRN"});
+    const VeltoolRun file =
+        run({"apply", "--type", "Example", "--head", "1", "--restart", "--port", "file:head.PRN"});
     ASSERT_EQ(file.status, 0) << file.errText().toStdString();
     EXPECT_EQ(dir.read("head.PRN"), kHead);
     EXPECT_EQ(ProfileFile(dir.path("VLTCurr.ini")).readString("Example", "Port", ""), "FILE");
@@ -273,7 +281,8 @@ TEST_F(CommandLine, PrintLabelSendsTheTestLabelAndRecordsNothing)
 
     // The text goes out as the file's bytes, as the windows send it.
     dir.write("VLTText.ini", "[Labels]\nTest Print Text=Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\n");
-    EXPECT_EQ(run({"preview", "--label", "--raw"}).out, testLabelWrites("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC").join());
+    EXPECT_EQ(run({"preview", "--label", "--raw"}).out,
+              testLabelWrites("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC").join());
 
     EXPECT_EQ(run({"print", "calibrate", "--port", "com3"}).status, 0) << "port names in any case";
     EXPECT_EQ(second.receive(10), QByteArray(CalibrationCommand));
@@ -285,8 +294,8 @@ TEST_F(CommandLine, PrintLabelSendsTheTestLabelAndRecordsNothing)
 TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithItsReason)
 {
     mapPorts();
-    const VeltoolRun result =
-        run({"apply", "--settings", "first.CFG", "--restart", "--port", "COM1", "--port", "COM2", "--port", "COM3"});
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "COM1",
+                                   "--port", "COM2", "--port", "COM3"});
     EXPECT_EQ(result.status, 3) << result.outText().toStdString();
     EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
     EXPECT_EQ(second.receive(84), kFirstMain + "\x1B#!!");
@@ -297,12 +306,13 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
     const QStringList failed = lines.filter(QRegularExpression("^COM2: failed after 0 bytes: "));
     ASSERT_EQ(failed.size(), 1) << result.outText().toStdString();
     EXPECT_TRUE(failed[0].contains("/dev/veltrane-gone")) << failed[0].toStdString();
-    EXPECT_TRUE(lines.last().startsWith("Recorded as applied to")) << "the printers that took the settings hold them";
+    EXPECT_TRUE(lines.last().startsWith("Recorded as applied to"))
+        << "the printers that took the settings hold them";
     EXPECT_TRUE(result.err.isEmpty()) << "each failure is told once: " << result.errText().toStdString();
 
     // In JSON, each result on a line of its own; the failed printer is the one recorded as not holding them.
-    const VeltoolRun json = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2", "--port",
-                                 "COM3", "--json", "--no-record"});
+    const VeltoolRun json = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2",
+                                 "--port", "COM3", "--json", "--no-record"});
     EXPECT_EQ(json.status, 3);
     first.receive(80);
     second.receive(80);
@@ -329,8 +339,8 @@ TEST_F(CommandLine, PrintersOnTheNetworkByTheirNameOrAddressGetTheSameBytes)
     dir.write("VLTCurr.ini", dir.read("VLTCurr.ini")
                                  .replace("COM4=\n", "COM4=\nNET1=" + named.device().toUtf8() + "\n")
                                  .replace("Port4=FILE", "Port4=FILE\nPort5=NET1"));
-    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "net1", "--port",
-                                   addressed.device(), "--port", "COM1"});
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "net1",
+                                   "--port", addressed.device(), "--port", "COM1"});
     ASSERT_EQ(result.status, 0) << result.outText().toStdString() << result.errText().toStdString();
     EXPECT_EQ(named.firstJob().value_or(""), kFirstMain + "\x1B#!!");
     EXPECT_EQ(addressed.firstJob().value_or(""), kFirstMain + "\x1B#!!");
@@ -372,7 +382,8 @@ TEST_F(CommandLine, ValuesOutOfTheirLimitsAreRefusedWithTheWindowsMessagesAndNot
         EXPECT_TRUE(err.contains("Heat Setting=" + QString(2047, '9') +
                                  ": The text entered is not a valid number for this field"))
             << err.toStdString();
-        EXPECT_TRUE(err.contains("Print Speed=-0000000000000000000000075: The value is below this field's minimum"))
+        EXPECT_TRUE(
+            err.contains("Print Speed=-0000000000000000000000075: The value is below this field's minimum"))
             << err.toStdString();
         EXPECT_TRUE(err.contains("Ribbon out=60: Ribbon Out is larger than Ribbon Low")) << err.toStdString();
     }
@@ -400,8 +411,9 @@ TEST_F(CommandLine, CheckReportsEachProblemAndFixCorrectsTheSettingsFile)
 
     const VeltoolRun fix = run({"check", "--settings", "bad.CFG", "--fix"});
     EXPECT_EQ(fix.status, 0) << fix.outText().toStdString();
-    EXPECT_TRUE(fix.outText().contains("Ribbon out=60: Ribbon Out is larger than Ribbon Low. Set it to 3.5 mm below "
-                                       "Ribbon Low? (message 113; at most 36); set to 32.5"))
+    EXPECT_TRUE(
+        fix.outText().contains("Ribbon out=60: Ribbon Out is larger than Ribbon Low. Set it to 3.5 mm below "
+                               "Ribbon Low? (message 113; at most 36); set to 32.5"))
         << fix.outText().toStdString();
     const ProfileFile fixed(dir.path("bad.CFG"));
     EXPECT_EQ(fixed.readString(kIndustrial, "Print Speed", ""), "10");
@@ -418,9 +430,11 @@ TEST_F(CommandLine, FixWithAnApplySendsTheCorrectedValuesAndSaysWhich)
 {
     mapPorts();
     dir.write("bad.CFG", outOfRangeSettings());
-    const VeltoolRun result = run({"apply", "--settings", "bad.CFG", "--fix", "--port", "COM1", "--no-record"});
+    const VeltoolRun result =
+        run({"apply", "--settings", "bad.CFG", "--fix", "--port", "COM1", "--no-record"});
     ASSERT_EQ(result.status, 0) << result.errText().toStdString();
-    EXPECT_TRUE(result.errText().contains("Print Speed=-0000000000000000000000075")) << result.errText().toStdString();
+    EXPECT_TRUE(result.errText().contains("Print Speed=-0000000000000000000000075"))
+        << result.errText().toStdString();
     const QByteArray sent = first.receive(80);
     EXPECT_TRUE(sent.contains("\x1B#10S")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("\x1B#260K")) << "ribbon out 32.5 mm";
@@ -438,12 +452,21 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     {"UnknownType", {"show", "--type", "VT-9"}, 1, "unknown printer type \"VT-9\""},
-    {"MissingSettingsFile", {"show", "--settings", "gone.CFG"}, 2, "the settings file gone.CFG does not exist"},
+    {"MissingSettingsFile",
+     {"show", "--settings", "gone.CFG"},
+     2,
+     "the settings file gone.CFG does not exist"},
     {"TooLargeSettingsFile", {"show", "--settings", "large.CFG"}, 2, "is too large"},
     {"NotASettingsFile", {"show", "--settings", "notes.txt"}, 2, "notes.txt is not a settings file"},
-    {"SettingsFileOfAnUnknownType", {"show", "--settings", "other.CFG"}, 2, "printer type \"VT-9\", which has no profile"},
+    {"SettingsFileOfAnUnknownType",
+     {"show", "--settings", "other.CFG"},
+     2,
+     "printer type \"VT-9\", which has no profile"},
     {"UnknownKey", {"preview", "--set", "Colour=1"}, 1, "there is no setting \"Colour\""},
-    {"NoNumber", {"preview", "--set", "Heat Setting=hot"}, 1, "\"hot\" is not a whole number for Heat Setting"},
+    {"NoNumber",
+     {"preview", "--set", "Heat Setting=hot"},
+     1,
+     "\"hot\" is not a whole number for Heat Setting"},
     {"NoListEntry", {"preview", "--set", "Baud=9601"}, 1, "Baud takes one of \"1200\""},
     {"NoAssignment", {"preview", "--set", "Baud"}, 1, "--set takes KEY=VALUE"},
     {"TwoStrings", {"preview", "--main", "--advanced"}, 1, "--main, --advanced cannot be given together"},
@@ -456,8 +479,11 @@ const BadInput kBadInputs[] = {
     {"NoSuchHead", {"preview", "--head", "7", "--type", "Example"}, 1, "--head 7: Example has heads 1 to 1"},
     {"NothingToPrint", {"print", "--port", "COM1"}, 1, "say what to print"},
     {"NoSuchPrint", {"print", "photo", "--port", "COM1"}, 1, "there is no print \"photo\""},
-    {"RegularFileAsADevice", {"apply", "--port", "./victim.txt"}, 3,
-     "victim.txt is not a device: a port writes only to a serial or parallel device; to write a file, give --port "
+    {"RegularFileAsADevice",
+     {"apply", "--port", "./victim.txt"},
+     3,
+     "victim.txt is not a device: a port writes only to a serial or parallel device; to write a file, give "
+     "--port "
      "file:PATH."},
     {"FifoAsADevice", {"print", "info", "--port", "./fifo"}, 3, "/fifo is not a device"},
 };
