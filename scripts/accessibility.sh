@@ -221,7 +221,7 @@ def show_some(title, window, wanted):
 
 
 show_some("main window: its first two number fields", main,
-          lambda node: node.getRoleName() == "spin button" and node.getIndexInParent() < 3)
+          lambda node: node.getRoleName() == "spin button" and node.name in ("Heat Setting", "Ribbon Low"))
 
 # Advanced: its buttons and its first number field, then Cancel (no edit, so no question).
 main_button(312)
