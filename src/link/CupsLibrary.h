@@ -41,6 +41,6 @@ struct CupsLibrary {
 // The library's name as the system's loader finds it.
 inline constexpr char CupsLibraryName[] = "libcups.so.2";
 
-// The loaded library, loaded on the first call and kept for the program's life; nullptr when it is
-// not installed or lacks a function, with the loader's words in `why` (if given).
-const CupsLibrary *cupsLibrary(const char **why = nullptr);
+// The library, loaded on the first call and kept for the program's life; nullptr when it is not
+// installed or lacks one of the functions.
+const CupsLibrary *cupsLibrary();
