@@ -125,10 +125,12 @@ void addOptions(QCommandLineParser &parser, const Command &command)
         parser.addOption({QStringLiteral("restart"),
                           QStringLiteral("End with the restart command, so the printer loads the settings now.")});
     if (set & Ports) {
-        parser.addOption({QStringLiteral("port"),
-                          QStringLiteral("A port name (COM1, LPT2, a network port listed in the state file), a "
-                                         "device path (/dev/ttyUSB0) or file:PATH; repeat for several printers."),
-                          QStringLiteral("PORT")});
+        parser.addOption(
+            {QStringLiteral("port"),
+             QStringLiteral("A port name (COM1, LPT2, a network port listed in the state file), a "
+                            "printer's address (tcp://HOST:PORT, cups:QUEUE), a device path "
+                            "(/dev/ttyUSB0) or file:PATH; repeat for several printers."),
+             QStringLiteral("PORT")});
         parser.addOption({QStringLiteral("jobs"), QStringLiteral("At most N printers at once (default 16)."),
                           QStringLiteral("N")});
     }

@@ -36,12 +36,7 @@ TCommPort::~TCommPort() { release(); }
 
 PortFailure TCommPort::failureAt(PortStep step, int error) const
 {
-    PortFailure failure;
-    failure.port = m_port;
-    failure.device = m_device;
-    failure.step = step;
-    failure.error = error;
-    return failure;
+    return stepFailure(PortFailure::Channel::Port, m_port, m_device, step, error);
 }
 
 PortResult TCommPort::fail(PortStep step, int error, qsizetype written, qsizetype length) const

@@ -164,12 +164,7 @@ bool CupsChannel::isOpen() const
 
 PortFailure CupsChannel::failureAt(PortStep step, int error) const
 {
-    PortFailure failure;
-    failure.channel = PortFailure::Channel::Queue;
-    failure.port = m_port;
-    failure.device = m_device;
-    failure.step = step;
-    failure.error = error;
+    PortFailure failure = stepFailure(PortFailure::Channel::Queue, m_port, m_device, step, error);
     failure.server =
         cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
     return failure;

@@ -253,13 +253,21 @@ PortFailure toldPortFailure(PortFailure failure)
     return failure;
 }
 
-PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
+PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const QString &device,
+                        PortStep step, int error)
 {
     PortFailure failure;
-    failure.channel = PortFailure::Channel::File;
-    failure.port = path;
-    failure.device = path;
+    failure.channel = channel;
+    failure.port = port;
+    failure.device = device;
     failure.step = step;
+    failure.error = error;
+    return failure;
+}
+
+PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
+{
+    PortFailure failure = stepFailure(PortFailure::Channel::File, path, path, step, 0);
     failure.reason = reason;
     failure.text = fileText(failure);
     return failure;

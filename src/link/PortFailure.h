@@ -112,6 +112,11 @@ PortFailure quietPortFailure(PortFailure failure);
 // (reason)").
 PortFailure fileFailure(const QString &path, PortStep step, const QString &reason);
 
+// What a channel of the given kind knows when one of its steps fails: the port, its device, the
+// step and the system's error number.
+PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const QString &device,
+                        PortStep step, int error);
+
 // The failure in words: first what failed ("COM1 (/dev/ttyS0) could not be opened: Permission
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took

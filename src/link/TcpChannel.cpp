@@ -93,13 +93,7 @@ TcpChannel::~TcpChannel()
 
 PortFailure TcpChannel::failureAt(PortStep step, int error) const
 {
-    PortFailure failure;
-    failure.channel = PortFailure::Channel::Network;
-    failure.port = m_port;
-    failure.device = m_device;
-    failure.step = step;
-    failure.error = error;
-    return failure;
+    return stepFailure(PortFailure::Channel::Network, m_port, m_device, step, error);
 }
 
 PortResult TcpChannel::fail(PortStep step, int error, qsizetype written, qsizetype length) const
