@@ -124,11 +124,11 @@ TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
     EXPECT_EQ(second.receive(349).size(), 349);
 }
 
-// Channels that hold each run at its open until as many are open as the bound allows, so that the
-// runs must overlap as far as the bound lets them, and no further.
+// Channels that hold each run at its open until as many are open as the bound allows, or as many
+// as are left to run, so that the runs must overlap as far as the bound lets them, and no further.
 class Gate {
 public:
-    explicit Gate(int bound) : m_bound(bound) {}
+    Gate(int bound, int runs) : m_bound(bound), m_left(runs) {}
 
     void enter()
     {
@@ -136,25 +136,27 @@ public:
         ++m_open;
         m_most = std::max(m_most, m_open);
         m_changed.notify_all();
-        // A run that waits in vain shows as a bound never reached, not as a hung test.
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open >= m_bound || m_leaving; });
-        m_leaving = true;
+        // Every run that is still to end is either open already or on its way, so this wait ends;
+        // the guard turns a fault that keeps it from ending into a bound never reached.
+        m_changed.wait_for(lock, std::chrono::seconds(30),
+                           [this] { return m_open >= std::min(m_bound, m_left); });
     }
     void leave()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (--m_open == 0)
-            m_leaving = false;
+        --m_open;
+        --m_left;
+        m_changed.notify_all();
     }
     int most() const { return m_most; }
 
 private:
     const int m_bound;
+    int m_left; // runs that have not ended
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_open = 0;
     int m_most = 0;
-    bool m_leaving = false;
 };
 
 class GatedChannel : public FileChannel {
@@ -183,9 +185,10 @@ TEST_F(EachOutput, AtMostTheBoundRunTogetherAndEachIsToldAlone)
 {
     for (int bound : {1, 3}) {
         SCOPED_TRACE(bound);
-        Gate gate(bound);
+        const int runCount = 8; // not a multiple of 3: the last runs are fewer than the bound
+        Gate gate(bound, runCount);
         std::vector<OutputRequest> outputs;
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < runCount; ++i)
             outputs.push_back(file(dir.path(QStringLiteral("out%1-%2.PRN").arg(bound).arg(i))));
         std::atomic<int> telling{0};
         int overlapping = 0;

@@ -274,7 +274,8 @@ TEST_F(Sequences, TheInformationPageIsTwoWrites)
     user.outputs = {port("COM1", false)};
     EXPECT_TRUE(runPrintTest(true, "ignored", user, recorded()));
     EXPECT_EQ(steps, QStringList({"open", "configure", "send", "send", "close"}));
-    EXPECT_EQ(printer.receive(26), QByteArray("%%XCCS00\x1Bm070\x1Bh100\x1E%%XCST"));
+    const QByteArray page("%%XCCS00\x1Bm070\x1Bh100\x1E%%XCST");
+    EXPECT_EQ(printer.receive(page.size()), page);
 }
 
 TEST_F(Sequences, EveryPrintReportsAPortThatFailsOnceAndRunsEveryStep)

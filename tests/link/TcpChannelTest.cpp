@@ -26,6 +26,12 @@ using testcases::PrintTo;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// A text of the table with "%1" standing for a listener's port; a text without it stays as it is.
+QString withPort(const char *text, quint16 port)
+{
+    return QString::fromUtf8(text).replace(QLatin1String("%1"), QString::number(port));
+}
+
 class NetworkPort : public ::testing::Test {
 protected:
     // "Port Devices" gives the port its device; "%1" in the entry is the listener's port.
@@ -62,9 +68,9 @@ TEST_P(ReachesThePrinter, EveryByteOfEveryWriteInOneConnection)
 {
     const ReachCase &c = GetParam();
     LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything, c.family);
-    const QString port = QString::fromUtf8(c.port).arg(printer.port());
+    const QString port = withPort(c.port, printer.port());
     if (c.entry)
-        mapPort(port, QString::fromUtf8(c.entry).arg(printer.port()));
+        mapPort(port, withPort(c.entry, printer.port()));
 
     TcpChannel channel;
     const QList<QByteArray> writes = {"%%XCCS00", everyByte(), QByteArray(), "\x1B#w\x1B#!!"};
@@ -232,7 +238,7 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
         closed = std::make_unique<ClosedPort>();
         port = closed->port();
     }
-    mapPort("NET1", QString::fromUtf8(c.entry).arg(port));
+    mapPort("NET1", withPort(c.entry, port));
 
     StderrCapture err;
     TcpChannel channel;
@@ -244,7 +250,7 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
     const PortFailure &failure = result.failure();
     EXPECT_EQ(failure.channel, PortFailure::Channel::Network);
     EXPECT_EQ(failure.port, "NET1");
-    EXPECT_EQ(failure.device, QString::fromUtf8(c.entry).arg(port));
+    EXPECT_EQ(failure.device, withPort(c.entry, port));
     EXPECT_NE(std::find(c.steps.begin(), c.steps.end(), failure.step), c.steps.end()) << int(failure.step);
     EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), failure.error), c.errors.end()) << failure.error;
     EXPECT_EQ(failure.lookupError, c.lookupError);
