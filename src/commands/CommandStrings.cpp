@@ -1,24 +1,12 @@
 #include "commands/CommandStrings.h"
 
+#include "storage/Blanks.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 
 #include <cmath>
 
 namespace {
-
-// Blanks, the C0 control characters and DEL, which the Delete key's text or a file can leave behind.
-bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
-
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::int64_t wholeNumber(const QString &text)
 {
@@ -42,7 +30,7 @@ QString MMToSysUnits(const QString &text)
 
 QByteArray copiedWholeNumber(const QString &text)
 {
-    const QString trimmed = trimControls(text);
+    const QStringView trimmed = trimmedBy(text, isBlankOrControl);
     qsizetype i = trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
     bool ok = i < trimmed.size();
     for (; ok && i < trimmed.size(); ++i)

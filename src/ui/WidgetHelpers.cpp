@@ -48,3 +48,9 @@ void selectComboItem(QComboBox *list, const QString &value)
     const QSignalBlocker quiet(list);
     list->setCurrentIndex(chosen);
 }
+
+bool takesFocusOnPress(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() &&
+           !widget->hasFocus();
+}
