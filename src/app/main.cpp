@@ -1,17 +1,14 @@
-// Program entry: with a command ("veltool apply ..."), the command line on a QCoreApplication;
-// with --find-ports, the ports looked for again and reported on the terminal; otherwise the
-// windows, from the part of the program beside the executable that holds them (Windows.cpp).
+// Program entry: with a command ("veltool apply ...") or --find-ports, the command line on a
+// QCoreApplication; otherwise the windows, from the part of the program beside the executable that
+// holds them (Windows.cpp).
 
 #include "cli/CommandLine.h"
-#include "link/FindPorts.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <string>
 
@@ -52,14 +49,8 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (cli::isCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
-        return cli::runCommandLine(arguments);
+        cli::StandardConsole console;
+        return cli::runCommandLine(arguments, console);
     }
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], FindPortsOption) == 0) {
-            QCoreApplication app(argc, argv);
-            QTextStream out(stdout);
-            QTextStream err(stderr);
-            return findPortsCommand(out, err);
-        }
     return runWindows(argc, argv);
 }

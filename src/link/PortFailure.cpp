@@ -5,14 +5,13 @@
 #include "link/NetworkDevices.h"
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
+#include "storage/FileBytes.h"
 #include "storage/TextCatalogue.h"
 
 #include <QFile>
 #include <QStringList>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <grp.h>
 #include <netdb.h>
@@ -63,8 +62,14 @@ QString systemError(int error)
     return text;
 }
 
-// An output file's failure reads as the file layer's own error does.
-QString fileText(const PortFailure &failure) { return FileWriteError(failure.port, failure.reason).message(); }
+// An output file's failure reads as the file layer's own error does; a step without the file
+// layer's words gives the system's.
+QString fileText(const PortFailure &failure)
+{
+    const QString reason =
+        failure.reason.isEmpty() && failure.error != 0 ? errnoText(failure.error) : failure.reason;
+    return FileWriteError(failure.port, reason).message();
+}
 
 // A text of the "Labels" section, or its built-in default.
 class Wording {
@@ -226,30 +231,11 @@ QString queueText(const PortFailure &failure, const Wording &text)
 
 } // namespace
 
-PortFailure quietPortFailure(PortFailure failure)
+PortFailure describedFailure(PortFailure failure)
 {
     if (failure.user.isEmpty())
         failure.user = userName();
     failure.text = portFailureText(failure, TextCatalogue());
-    return failure;
-}
-
-namespace {
-std::atomic<bool> echoFailures{true};
-} // namespace
-
-void setPortFailuresEchoed(bool echoed) { echoFailures = echoed; }
-
-PortFailure toldPortFailure(PortFailure failure)
-{
-    failure = quietPortFailure(std::move(failure));
-    if (!echoFailures)
-        return failure;
-    QByteArray out;
-    for (const QString &line : failure.text.split(QLatin1Char('\n')))
-        out += "veltool: " + line.toLocal8Bit() + '\n';
-    std::fputs(out.constData(), stderr);
-    std::fflush(stderr);
     return failure;
 }
 
@@ -262,14 +248,6 @@ PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const
     failure.device = device;
     failure.step = step;
     failure.error = error;
-    return failure;
-}
-
-PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
-{
-    PortFailure failure = stepFailure(PortFailure::Channel::File, path, path, step, 0);
-    failure.reason = reason;
-    failure.text = fileText(failure);
     return failure;
 }
 

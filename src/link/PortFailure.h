@@ -1,7 +1,7 @@
 #pragma once
 // What a channel operation gives back: success, or what failed (the port or output file, its
 // device, the step, the system's error) with the reason and advice in plain words, for the problem
-// window, the error box, the command line and standard error alike.
+// window, the error box and the command line alike.
 
 #include <QString>
 #include <QtGlobal>
@@ -95,22 +95,10 @@ private:
     int m_job = 0;
 };
 
-// A port's failure as it happens: the user running the program is filled in, the text is made
-// with the text file as it is now, and it is written to standard error, so that someone who
-// started the program from a terminal sees it.
-PortFailure toldPortFailure(PortFailure failure);
-
-// Whether toldPortFailure writes to standard error (it does unless told otherwise). A front end
-// that reports each failure itself, such as the command line, turns it off so nothing is said twice.
-void setPortFailuresEchoed(bool echoed);
-
-// A step asked of a channel that is not open: it fails without a word, since the step that left it
-// closed has said why.
-PortFailure quietPortFailure(PortFailure failure);
-
-// An output file that could not be written; its text is the error box's ("Unable to write to PATH
-// (reason)").
-PortFailure fileFailure(const QString &path, PortStep step, const QString &reason);
+// The failure as a channel gives it back: the user who tried is filled in, and the whole failure is
+// put in words with the text file as it is now. The link never tells anyone itself: the windows and
+// the command line tell the user from the result.
+PortFailure describedFailure(PortFailure failure);
 
 // What a channel of the given kind knows when one of its steps fails: the port, its device, the
 // step and the system's error number.

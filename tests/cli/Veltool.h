@@ -14,6 +14,15 @@
 #include <stdexcept>
 #include <unistd.h>
 
+// The shipped profiles and text file, put into a program folder.
+inline void copyShippedData(const QString &folder)
+{
+    QStringList files = shippedProfiles();
+    files << QDir(shippedDataDir()).filePath(QStringLiteral("VLTText.ini"));
+    for (const QString &file : files)
+        QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()));
+}
+
 struct VeltoolRun {
     int status = -1;
     QByteArray out;
@@ -35,12 +44,8 @@ public:
             !(QFile::copy(QStringLiteral(VELTOOL_BINARY), m_program) &&
               QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
             throw std::runtime_error("cannot put veltool into the test's program folder");
-        if (shippedData) {
-            QStringList files = shippedProfiles();
-            files << QDir(shippedDataDir()).filePath(QStringLiteral("VLTText.ini"));
-            for (const QString &file : files)
-                QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()));
-        }
+        if (shippedData)
+            copyShippedData(folder);
     }
 
     VeltoolRun run(const QStringList &arguments) const

@@ -7,6 +7,7 @@
 #include "commands/CommandStrings.h"
 #include "commands/EachOutput.h"
 #include "link/FileChannel.h"
+#include "storage/Errors.h"
 #include "storage/Messages.h"
 
 #include <QFile>
@@ -66,8 +67,12 @@ TEST_F(EachOutput, EveryOutputGetsTheSameBytesAndAFailureStaysWithItsOwn)
                                              file(dir.path("out.PRN"))};
     QStringList told;
     const std::vector<OutputRun> runs =
-        runForEachOutput(outputs, applying(kString), defaultChannel, 16,
-                         [&](const OutputRun &run) { told << (run.output.port + run.output.file); });
+        runForEachOutput(outputs, applying(kString), outputChannels(PortDeviceMap::load()), 16,
+                         [&](std::size_t i, const OutputRun &run) {
+                             EXPECT_EQ(run.output.port, outputs[i].port);
+                             EXPECT_EQ(run.output.file, outputs[i].file);
+                             told << (run.output.port + run.output.file);
+                         });
 
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(told.size(), 4) << "each run told once";
@@ -95,10 +100,18 @@ TEST_F(EachOutput, EveryOutputGetsTheSameBytesAndAFailureStaysWithItsOwn)
     EXPECT_EQ(runs[3].bytesSent, kString.size());
 }
 
-TEST_F(EachOutput, AnOutputThatThrowsFailsWithTheErrorsWordsAndTheOthersGoOn)
+TEST_F(EachOutput, AnOutputThatFailsOrThrowsKeepsItsWordsAndTheOthersGoOn)
 {
-    const std::vector<OutputRequest> outputs{file(dir.path("missing/out.PRN")), port("COM1")};
-    const std::vector<OutputRun> runs = runForEachOutput(outputs, applying(kString), defaultChannel, 2);
+    // A builder that stops with a conversion error for one printer: that run alone fails, with the
+    // error's words.
+    const OutputSequence throwsForCom3 = [](SequenceUser &user, const ChannelFactory &channels) {
+        if (user.chooseOutput(true).port == QLatin1String("COM3"))
+            throw ConversionError(QStringLiteral("'abc' is not a valid number"));
+        return runApply({[] { return kString; }}, user, channels).port;
+    };
+    const std::vector<OutputRequest> outputs{file(dir.path("missing/out.PRN")), port("COM1"), port("COM3")};
+    const std::vector<OutputRun> runs =
+        runForEachOutput(outputs, throwsForCom3, outputChannels(PortDeviceMap::load()), 2);
     ASSERT_FALSE(runs[0].result.ok());
     EXPECT_EQ(runs[0].result.failure().channel, PortFailure::Channel::File);
     EXPECT_TRUE(runs[0].result.failure().text.startsWith("Unable to write to " + dir.path("missing/out.PRN")))
@@ -106,6 +119,11 @@ TEST_F(EachOutput, AnOutputThatThrowsFailsWithTheErrorsWordsAndTheOthersGoOn)
     EXPECT_FALSE(runs[0].applied);
     EXPECT_TRUE(runs[1].result.ok());
     EXPECT_EQ(first.receive(kString.size() + 4), kString + RestartCommand);
+    ASSERT_FALSE(runs[2].result.ok());
+    EXPECT_EQ(runs[2].result.failure().channel, PortFailure::Channel::Port);
+    EXPECT_EQ(runs[2].result.failure().text, "'abc' is not a valid number");
+    EXPECT_EQ(runs[2].bytesSent, 0);
+    EXPECT_TRUE(second.drain().isEmpty());
 }
 
 TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
@@ -114,7 +132,7 @@ TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
         return runPrintTest(false, "ABC abc 123", user, channels);
     };
     const std::vector<OutputRun> runs = runForEachOutput({port("COM1", false), port("COM3", false)}, label,
-                                                         defaultChannel, 16);
+                                                         outputChannels(PortDeviceMap::load()), 16);
     for (const OutputRun &run : runs) {
         EXPECT_TRUE(run.result.ok());
         EXPECT_EQ(run.bytesSent, 349);
@@ -194,7 +212,7 @@ TEST_F(EachOutput, AtMostTheBoundRunTogetherAndEachIsToldAlone)
         int overlapping = 0;
         const std::vector<OutputRun> runs = runForEachOutput(
             outputs, applying(kString), [&](const OutputRequest &) { return std::make_unique<GatedChannel>(gate); },
-            bound, [&](const OutputRun &) {
+            bound, [&](std::size_t, const OutputRun &) {
                 if (++telling > 1)
                     ++overlapping;
                 --telling;
