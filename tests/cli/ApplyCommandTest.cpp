@@ -326,6 +326,18 @@ TEST_P(RefusedBeforeSending, IsAUsageErrorAndNothingGoesOut)
 
 INSTANTIATE_TEST_SUITE_P(Options, RefusedBeforeSending, ::testing::ValuesIn(kRefusedCases), ByCaseName());
 
+TEST_F(ApplyCommand, AStandardPortTheListLacksIsTakenInAnyCaseAndRecordedAsTheWindowsNameIt)
+{
+    // The ports were looked for before the adapter behind COM3 was plugged in.
+    dir.write("VLTCurr.ini", "[Port Devices]\nCOM3=" + QFile::encodeName(second.path()) +
+                                 "\n[Ports]\nPort1=FILE\nEnumerated=1\n");
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "com3"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    EXPECT_TRUE(result.outText().startsWith("com3: sent ")) << result.outText().toStdString();
+    EXPECT_EQ(second.receive(examples::FirstMain.size() + 4), examples::FirstMain + "\x1B#!!");
+    EXPECT_EQ(recorded("Port"), "COM3");
+}
+
 TEST_F(ApplyCommand, OnePrinterAtATimeSendsToEachInTurn)
 {
     const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--no-record", "--jobs", "1", "--port",
