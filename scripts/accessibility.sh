@@ -31,11 +31,9 @@ trap cleanup EXIT
 # The program directory: the sample data and a current state whose only port, COM1, is mapped to a
 # device that does not exist, so that Apply fails.
 program="$work/program"
-mkdir "$program"
-cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
-# The windows are a part of the program beside it.
-cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$program/"
-cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
+# The program and its data as the build's own install rules lay them out.
+cmake --install "$(dirname "${VELTOOL:-$build_dir/veltool}")" --prefix "$work/install" >/dev/null
+mv "$work/install/lib/veltrane" "$program"
 type="Veltrane VT-4 Industrial"
 {
   printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"

@@ -41,12 +41,10 @@ trap cleanup EXIT
 # anew for each theme, so every run starts from the same state.
 program="$work/program"
 make_program() {
-  rm -rf "$program"
-  mkdir "$program"
-  cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
-  # The windows are a part of the program beside it.
-  cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$program/"
-  cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
+  rm -rf "$program" "$work/install"
+  # The program and its data as the build's own install rules lay them out.
+  cmake --install "$(dirname "${VELTOOL:-$build_dir/veltool}")" --prefix "$work/install" >/dev/null
+  mv "$work/install/lib/veltrane" "$program"
   local type="Veltrane VT-4 Industrial"
   {
     printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"

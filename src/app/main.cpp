@@ -1,21 +1,23 @@
 // Program entry: with a command ("veltool apply ...") or --find-ports, the command line on a
-// QCoreApplication; otherwise the windows, from the part of the program beside the executable that
-// holds them (Windows.cpp).
+// QCoreApplication; otherwise the windows, a program of their own beside the executable
+// (Windows.cpp), which takes this process's place.
 
 #include "cli/CommandLine.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 // The folder of the executable itself, links followed (an installed copy runs from a link in bin),
-// where the windows' part lies beside it.
+// where the windows' program lies beside it.
 std::string executableFolder()
 {
     char path[PATH_MAX] = {};
@@ -25,18 +27,14 @@ std::string executableFolder()
     return folder.substr(0, folder.rfind('/'));
 }
 
-int runWindows(int argc, char **argv)
+// The same process goes on as the windows' program, with the same arguments, so whatever started
+// veltool (a desktop, a terminal, a test) sees one program from start to end.
+int runWindows(char **argv)
 {
-    const std::string module = executableFolder() + "/" VELTRANE_WINDOWS_MODULE;
-    // Never unloaded: Qt registers exit handlers of its own inside it.
-    void *windows = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using Entry = int (*)(int, char **);
-    const auto entry = windows ? reinterpret_cast<Entry>(::dlsym(windows, "veltraneRunWindows")) : nullptr;
-    if (!entry) {
-        std::fprintf(stderr, "veltool: the windows cannot be started: %s\n", ::dlerror());
-        return EXIT_FAILURE;
-    }
-    return entry(argc, argv);
+    const std::string program = executableFolder() + "/" VELTRANE_WINDOWS_PROGRAM;
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "veltool: the windows cannot be started: %s: %s\n", program.c_str(), std::strerror(errno));
+    return EXIT_FAILURE;
 }
 
 } // namespace
@@ -52,5 +50,5 @@ int main(int argc, char **argv)
         cli::StandardConsole console;
         return cli::runCommandLine(arguments, console);
     }
-    return runWindows(argc, argv);
+    return runWindows(argv);
 }

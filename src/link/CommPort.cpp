@@ -88,7 +88,8 @@ PortResult TCommPort::SendString(const QByteArray &text)
 
 PortResult TCommPort::ClosePort()
 {
-    // Closing after a failed open is part of every sender's sequence; the open said why already.
+    // Closing after a failed open is part of every sender's sequence; the open's failure is the one
+    // that counts.
     if (!isOpen())
         return m_failures.notOpen(PortStep::Close);
     const bool closed = closeDevice(m_handle, writeLimit(PortTimeouts, 0));

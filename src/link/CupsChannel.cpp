@@ -276,7 +276,7 @@ PortResult CupsChannel::ClosePort()
 {
     if (!isOpen())
         return m_failures.notOpen(PortStep::Close);
-    // The write that failed has said why.
+    // The write that failed is the failure that counts; the job is only dropped.
     if (m_broken)
         return dropped(m_failures.broken(PortStep::Close));
     if (cups().finishDocument(m_connection->http.get(), m_connection->queue.constData()) >

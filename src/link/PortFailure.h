@@ -50,7 +50,7 @@ struct PortFailure {
     QString user;   // who tried
     // Why, in another layer's words: an output file's file layer, a print queue's print system.
     QString reason;
-    QString text;   // the whole failure in words, as told when it happened
+    QString text;   // the whole failure in words, as they were when it happened
 };
 
 // Success, or the failure of one step; a sequence of steps keeps its first failure, since what

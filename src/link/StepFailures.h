@@ -50,7 +50,8 @@ public:
         failure.refusal = refusal;
         return describedFailure(std::move(failure));
     }
-    // A step asked of a channel that is not open: the step that left it closed has said why.
+    // A step asked of a channel that is not open: the step that left it closed is the failure that
+    // counts.
     PortResult notOpen(PortStep step) const { return failed(step, EBADF); }
     // A step after a write that failed, so that nothing more reaches the printer.
     PortResult broken(PortStep step) const { return failed(step, EPIPE); }

@@ -163,7 +163,7 @@ PortResult TcpChannel::ClosePort()
 {
     if (!isOpen())
         return m_failures.notOpen(PortStep::Close);
-    // The write that failed has said why.
+    // The write that failed is the failure that counts; the connection is only broken off.
     if (m_broken)
         return closed(m_failures.broken(PortStep::Close));
 

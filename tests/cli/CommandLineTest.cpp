@@ -520,6 +520,23 @@ TEST_P(BadInputs, GetAClearMessageAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(kBadInputs), ByCaseName());
 
+// The command line's start: no window, no display, so neither Qt Widgets nor Qt Gui is loaded (the
+// dynamic loader says what it loads), and the windows' program is not run.
+TEST_F(CommandLine, LoadsNeitherWidgetsNorGui)
+{
+    mapPorts();
+    for (const QStringList &arguments : {QStringList{"preview", "--settings", "first.CFG"},
+                                         QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"},
+                                         QStringList{"--find-ports"}}) {
+        const VeltoolRun result = veltool.run(arguments, {"LD_DEBUG=files"});
+        ASSERT_EQ(result.status, 0) << arguments.join(' ').toStdString() << result.errText().toStdString();
+        EXPECT_TRUE(result.err.contains("libQt6Core.so")) << "the loader's own words: " << result.errText().toStdString();
+        EXPECT_FALSE(result.err.contains("libQt6Widgets")) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.contains("libQt6Gui")) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.contains("veltool-windows")) << arguments.join(' ').toStdString();
+    }
+}
+
 TEST_F(CommandLine, HelpNamesTheCommandsAndEachCommandsOptions)
 {
     const VeltoolRun general = veltool.run({"--help"});

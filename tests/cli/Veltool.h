@@ -48,10 +48,13 @@ public:
             copyShippedData(folder);
     }
 
-    VeltoolRun run(const QStringList &arguments) const
+    // With more, further variables of the run's environment (NAME=VALUE).
+    VeltoolRun run(const QStringList &arguments, const QStringList &more = {}) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : more)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
