@@ -148,7 +148,10 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
 namespace {
 QMargins frameOf(QWidget *window)
 {
-    window->winId();
+    // Created without winId(): that marks the window native, and a widget so marked makes every
+    // child of its parent native too. For a dialog owned by the main window those are the main
+    // window's menu bar and client area, which then become X windows of their own.
+    window->createWinId();
     const QWindow *handle = window->windowHandle();
     return handle ? handle->frameMargins() : QMargins();
 }
