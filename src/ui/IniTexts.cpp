@@ -11,6 +11,7 @@
 #include "ui/Ini.h"
 #include "ui/Main.h"
 #include "ui/Warning.h"
+#include "ui/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -255,7 +256,7 @@ private:
             return;
         QObject *c = control(target);
         if (m_use == TextUse::Hint)
-            static_cast<QWidget *>(c)->setToolTip(text);
+            plain::setToolTip(static_cast<QWidget *>(c), text);
         else
             setCaption(c, text);
     }
@@ -264,7 +265,7 @@ private:
     QString shown(const TextTarget &target) const
     {
         const QObject *c = control(target);
-        return m_use == TextUse::Hint ? static_cast<const QWidget *>(c)->toolTip() : caption(c);
+        return m_use == TextUse::Hint ? plain::toolTip(static_cast<const QWidget *>(c)) : caption(c);
     }
 
     void finish()

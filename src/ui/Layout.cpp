@@ -78,7 +78,10 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int 
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y, bool rightAligned)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new QLabel(parent);
+    // Captions come from the text file, which holds no markup (ui/PlainText.h).
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
