@@ -1,10 +1,10 @@
 #include "ui/SettingControls.h"
 
+#include "ui/RadioGroup.h"
 #include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,14 +41,15 @@ TSpinFloatEdit *makeSpin(const SettingRow &row, QWidget *parent)
     return spin;
 }
 
-// The radio buttons of one group box form one exclusive group.
+// The radio buttons of one group box form one exclusive group, one tab stop that the arrows move
+// through.
 QRadioButton *makeRadio(QWidget *parent, const QString &caption)
 {
-    auto *group = parent->findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *group = parent->findChild<TRadioGroup *>(QString(), Qt::FindDirectChildrenOnly);
     if (!group)
-        group = new QButtonGroup(parent);
+        group = new TRadioGroup(parent);
     auto *radio = new QRadioButton(caption, parent);
-    group->addButton(radio);
+    group->add(radio);
     return radio;
 }
 
