@@ -4,14 +4,15 @@
 #include "storage/TextCatalogue.h"
 #include "storage/TextTables.h"
 #include "ui/About.h"
+#include "ui/Accessibility.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
 #include "ui/DialogWin.h"
 #include "ui/HelpViewer.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
-#include "ui/Warning.h"
 #include "ui/PlainText.h"
+#include "ui/Warning.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -114,9 +115,8 @@ class TextLoad {
 public:
     TextLoad(TfrmMain &main, TextUse use) : m_main(main), m_use(use) {}
 
-    void run(std::span<const TextRow> rows)
+    void run(std::span<const TextRow> rows, const TextCatalogue &catalogue)
     {
-        const TextCatalogue catalogue;
         for (const TextRow &row : rows) {
             const QString key = QString::fromUtf8(row.key);
             const QString defaultText = QString::fromUtf8(row.defaultText);
@@ -307,15 +307,17 @@ private:
 
 void TIni::LoadLabelTexts() const
 {
-    TextLoad(m_main, TextUse::Caption).run(labelTextRows());
+    const TextCatalogue catalogue;
+    TextLoad(m_main, TextUse::Caption).run(labelTextRows(), catalogue);
+    accessibility::nameAlikeControls(m_main.advancedWindow(), &catalogue);
 }
 
 void TIni::LoadHintTexts() const
 {
-    TextLoad(m_main, TextUse::Hint).run(hintTextRows());
+    TextLoad(m_main, TextUse::Hint).run(hintTextRows(), TextCatalogue());
 }
 
 void TIni::LoadWindowTexts() const
 {
-    TextLoad(m_main, TextUse::Caption).run(windowTextRows());
+    TextLoad(m_main, TextUse::Caption).run(windowTextRows(), TextCatalogue());
 }

@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include "storage/Numbers.h"
+#include "ui/Accessibility.h"
 #include "ui/ProgramLook.h"
 
 #include <QFileDialog>
@@ -90,6 +91,13 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
     l->lower();
     if (rightAligned)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel *unit(QWidget *parent, const char *name, const QString &caption, int x, int y, QWidget *field)
+{
+    QLabel *l = label(parent, name, caption, x, y);
+    accessibility::tieUnit(l, field);
     return l;
 }
 

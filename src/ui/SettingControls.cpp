@@ -1,5 +1,6 @@
 #include "ui/SettingControls.h"
 
+#include "ui/Accessibility.h"
 #include "ui/RadioGroup.h"
 #include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
@@ -38,6 +39,7 @@ TSpinFloatEdit *makeSpin(const SettingRow &row, QWidget *parent)
     spin->setMaxValue(row.maximum);
     spin->setIncrement(row.step);
     spin->setText(QLatin1String(row.design));
+    accessibility::tellSelectionAfterFocus(spin);
     return spin;
 }
 
