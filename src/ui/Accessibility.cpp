@@ -1,12 +1,14 @@
 #include "ui/Accessibility.h"
 
 #include "storage/TextCatalogue.h"
+#include "ui/AccessibleList.h"
 #include "ui/SpinF.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -297,6 +299,8 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
     if (className == QLatin1String(TReadingText::staticMetaObject.className()) ||
         className == QLatin1String(TReadingPlainText::staticMetaObject.className()))
         return new ReadingTextInterface(widget);
+    if (className == QLatin1String(QComboBox::staticMetaObject.className()))
+        return accessibility::listInterface(static_cast<QComboBox *>(widget));
     const QMetaObject *meta = widget->metaObject();
     if (widget->isWindow() && className == QLatin1String(meta->className()) && declaresAlert(meta))
         return new AlertInterface(widget);

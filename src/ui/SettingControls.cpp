@@ -1,6 +1,7 @@
 #include "ui/SettingControls.h"
 
 #include "ui/Accessibility.h"
+#include "ui/AccessibleList.h"
 #include "ui/RadioGroup.h"
 #include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
@@ -15,6 +16,8 @@ namespace {
 
 QComboBox *makeList(const SettingRow &row, QWidget *parent)
 {
+    // Before the list exists: Qt keeps the interface it first makes for a widget.
+    accessibility::useProgramInterfaces();
     auto *list = new QComboBox(parent);
     const bool open = row.kind == ControlKind::OpenList;
     list->setEditable(open);
@@ -28,6 +31,7 @@ QComboBox *makeList(const SettingRow &row, QWidget *parent)
     // An open list shows its own name until a value is read into it, as it was designed.
     if (open)
         list->setEditText(QLatin1String(row.control));
+    accessibility::followList(list);
     return list;
 }
 
