@@ -1,6 +1,7 @@
 #include "ui/Accessibility.h"
 
 #include "storage/TextCatalogue.h"
+#include "ui/AccessibleLinks.h"
 #include "ui/AccessibleList.h"
 #include "ui/SpinF.h"
 
@@ -299,6 +300,8 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
     if (className == QLatin1String(TReadingText::staticMetaObject.className()) ||
         className == QLatin1String(TReadingPlainText::staticMetaObject.className()))
         return new ReadingTextInterface(widget);
+    if (className == QLatin1String(TLinkText::staticMetaObject.className()))
+        return accessibility::linkTextInterface(static_cast<TLinkText *>(widget));
     if (className == QLatin1String(QComboBox::staticMetaObject.className()))
         return accessibility::listInterface(static_cast<QComboBox *>(widget));
     const QMetaObject *meta = widget->metaObject();
