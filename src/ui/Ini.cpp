@@ -5,6 +5,7 @@
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 #include "storage/TextCatalogue.h"
+#include "ui/AccessibleList.h"
 #include "ui/Advanced.h"
 #include "ui/Main.h"
 #include "ui/Warning.h"
@@ -87,6 +88,7 @@ std::optional<QString> TIni::LoadPortList() const
         list->addItems(load.listing.ports);
         list->setCurrentIndex(load.listing.selected);
     }
+    accessibility::listChanged(list);
     m_bindings.of(Setting::Reboot)
         .tickBox(Setting::Reboot)
         ->setChecked(restartWantedFor(list->currentText(), load.devices));

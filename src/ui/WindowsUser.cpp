@@ -38,6 +38,8 @@ bool sendWithStandardDevice(const QString &port, const ProfileFile &state, const
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, owningWindow());
     box.setObjectName(QStringLiteral("portMapWarning"));
+    // Texts of the text file and a device path, never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     return showModal(box) == QMessageBox::Ok;
 }

@@ -344,7 +344,9 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
           // The names of the program's files, what was wrong with one and what happens next, and
           // the question before a send to a port's standard device.
           "FileSettings", "FileState", "FileTexts", "FileProfile", "FileTooLarge", "FileNotAFile", "FileUnreadable",
-          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault"}},
+          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault",
+          // The names a screen reader says for the advanced window's two Apply buttons.
+          "ApplyHeadName", "ApplyAllName"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {
