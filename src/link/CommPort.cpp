@@ -75,6 +75,8 @@ PortResult TCommPort::OpenPort(const QString &name)
     const OpenedDevice opened = openDevice(m_device, O_RDWR);
     if (opened.notADevice)
         return refuse(DeviceRefusal::NotADevice);
+    if (opened.notAPort)
+        return refuse(DeviceRefusal::NotAPort);
     if (opened.fd == InvalidDevice)
         return fail(PortStep::Open, opened.error);
     m_handle = opened.fd;

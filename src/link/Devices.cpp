@@ -1,6 +1,7 @@
 #include "link/Devices.h"
 
 #include "link/DeviceHolder.h"
+#include "link/DeviceNodes.h"
 #include "storage/ProgramDir.h"
 
 #include <QDir>
@@ -9,8 +10,8 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -138,39 +139,55 @@ bool standsForNoDevice(const QString &path)
 
 OpenedDevice openDevice(const QString &path, int accessMode)
 {
-    if (path.isEmpty())
-        return {InvalidDevice, ENOENT, false};
-    // Asked before the open: opening a FIFO or a file can act on it, and nothing may be written
-    // to one.
-    if (standsForNoDevice(path))
-        return {InvalidDevice, 0, true};
+    OpenedDevice refused;
+    if (path.isEmpty()) {
+        refused.error = ENOENT;
+        return refused;
+    }
+    // Asked before the open: opening a FIFO or a file can act on it, opening some devices does
+    // (a tape rewinds, a modem hangs up), and nothing may be written to any of them.
+    if (standsForNoDevice(path)) {
+        refused.notADevice = true;
+        return refused;
+    }
+    if (const auto identity = identifyDevice(path); identity && !identity->isPort()) {
+        refused.notAPort = true;
+        return refused;
+    }
     // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
     const QByteArray native = QFile::encodeName(systemPath(path));
     const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {InvalidDevice, errno, false};
+    if (fd < 0) {
+        refused.error = errno;
+        return refused;
+    }
     struct stat node {};
-    OpenedDevice refused{InvalidDevice, 0, false};
+    NodeIdentity identity;
     if (::fstat(fd, &node) != 0)
         refused.error = errno;
     // What was opened is asked again: the path may have changed since it was looked at.
     else if (!S_ISCHR(node.st_mode))
         refused.notADevice = true;
+    else if (identity = identifyNode(node.st_rdev); !identity.isPort())
+        refused.notAPort = true;
     else if (reportsNoUart(path, fd))
         refused.error = ENODEV;
-    // flock holds against root too and against every program that locks; the exclusive mode of a
-    // terminal keeps out every other opener that is not root, locking or not.
+    // flock holds against root too and against every program that locks, and goes with the last
+    // descriptor, however the program ends.
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         refused.error = errno;
     else if (processHolding(node, native) != 0)
         refused.error = EBUSY;
+    // The exclusive mode of a terminal keeps out every other opener that is not root, locking or not.
     else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
         refused.error = errno;
-    if (refused.error != 0 || refused.notADevice) {
+    if (refused.error != 0 || refused.notADevice || refused.notAPort) {
         ::close(fd);
         return refused;
     }
-    return {fd, 0, false};
+    OpenedDevice opened;
+    opened.fd = fd;
+    return opened;
 }
 
 bool closeDevice(int fd, milliseconds patience)
@@ -191,7 +208,7 @@ bool probeDevice(const QString &path)
         closeDevice(opened.fd, UnsetWriteLimit);
         return true;
     }
-    if (opened.notADevice)
+    if (opened.notADevice || opened.notAPort)
         return false;
     switch (opened.error) {
     case EWOULDBLOCK:

@@ -1,6 +1,7 @@
 #include "link/PortFailure.h"
 
 #include "link/DeviceHolder.h"
+#include "link/DeviceNodes.h"
 #include "link/Devices.h"
 #include "link/NetworkDevices.h"
 #include "storage/CurrentState.h"
@@ -78,6 +79,61 @@ public:
 private:
     const TextCatalogue &m_texts;
 };
+
+// What a device that is no port is, in words: the common ones by name, the rest by their numbers
+// and the kernel's class for them.
+QString whatTheDeviceIs(const QString &device, const Wording &text)
+{
+    const auto identity = identifyDevice(device);
+    switch (identity ? identity->kind : NodeKind::Other) {
+    case NodeKind::NullDevice:
+        return text("PortKindNull", "%1 is the system's null device, which takes anything and keeps nothing, "
+                                    "not a printer port")
+            .arg(device);
+    case NodeKind::ZeroDevice:
+        return text("PortKindZero", "%1 is the system's zero device, not a printer port").arg(device);
+    case NodeKind::FullDevice:
+        return text("PortKindFull",
+                    "%1 is the system's full device, which refuses every write, not a printer "
+                    "port")
+            .arg(device);
+    case NodeKind::RandomSource:
+        return text("PortKindRandom", "%1 is the system's source of random numbers, not a printer port")
+            .arg(device);
+    case NodeKind::MemoryDevice:
+        return text("PortKindMemory", "%1 reaches the computer's memory, not a printer port").arg(device);
+    case NodeKind::KernelLog:
+        return text("PortKindKernelLog", "%1 is the kernel's log, not a printer port").arg(device);
+    case NodeKind::VirtualConsole:
+        return text("PortKindVirtualConsole",
+                    "%1 is one of this computer's virtual consoles, not a printer port")
+            .arg(device);
+    case NodeKind::Console:
+        return text("PortKindConsole", "%1 is the system console, not a printer port").arg(device);
+    case NodeKind::OwnTerminal:
+        return text("PortKindOwnTerminal",
+                    "%1 stands for the terminal of whichever program opens it, not for a printer port")
+            .arg(device);
+    case NodeKind::TerminalMaker:
+        return text("PortKindTerminalMaker", "%1 makes a new pseudo-terminal at every opening; give the "
+                                             "pseudo-terminal itself (such as /dev/pts/3) instead")
+            .arg(device);
+    default:
+        break;
+    }
+    if (!identity)
+        return text("PortKindNoPort", "%1 is no serial or parallel port").arg(device);
+    if (identity->sysClass.isEmpty())
+        return text("PortKindOther",
+                    "%1 is a character device of major %2 that is no serial or parallel port")
+            .arg(device)
+            .arg(identity->major);
+    return text("PortKindOtherClass",
+                "%1 is a character device of major %2 (class %3) that is no serial or parallel port")
+        .arg(device)
+        .arg(identity->major)
+        .arg(identity->sysClass);
+}
 
 QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
 
@@ -294,6 +350,18 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
                     "A port writes only to a serial or parallel device; to write a file, choose FILE in the "
                     "list of ports. To use this port, correct its entry in the section \"Port Devices\" of %1.")
                    .arg(currentStatePath());
+    case DeviceRefusal::NotAPort: {
+        QStringList lines{text("PortReasonNotAPort", "%1 (%2) was not opened: %3.")
+                              .arg(failure.port, failure.device, whatTheDeviceIs(failure.device, text)),
+                          text("PortReasonPortsOnly", "A port writes only to a serial port, a parallel or "
+                                                      "USB printer port, or a pseudo-terminal.")};
+        // A device named by its path, as the command line takes one, has no entry to correct.
+        if (failure.port != failure.device)
+            lines << text("PortReasonFixEntry",
+                          "To use this port, correct its entry in the section \"Port Devices\" of %1.")
+                         .arg(currentStatePath());
+        return lines.join(QLatin1Char('\n'));
+    }
     case DeviceRefusal::OutsideProgramFolder:
         return text("PortReasonOutside", "%1 (%2) was not opened: a relative path in \"Port Devices\" must "
                                          "stay inside the program folder.")
@@ -339,11 +407,14 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         // Only the open takes the port; later a busy answer is the driver's, not another program's.
         if (failure.step != PortStep::Open)
             break;
-        lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
-        if (const auto holder = deviceHolder(failure.device))
-            lines << text("PortReasonHolder", "It is held by %1 (process %2).")
+        if (const auto holder = deviceHolder(failure.device)) {
+            lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.")
+                  << text("PortReasonHolder", "It is held by %1 (process %2).")
                          .arg(holder->name.isEmpty() ? QStringLiteral("?") : holder->name,
                               QString::number(holder->pid));
+        } else {
+            lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
+        }
         break;
     case ENOENT:
     case ENODEV:
