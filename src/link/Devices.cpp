@@ -3,6 +3,7 @@
 #include "link/DeviceHolder.h"
 #include "link/DeviceNodes.h"
 #include "storage/ProgramDir.h"
+#include "storage/TextCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -93,6 +95,39 @@ void drainOrDiscardOutput(int fd, milliseconds patience)
             return;
         }
     }
+}
+
+// Keeps every other opener but root off a terminal that is now ours alone: its exclusive mode.
+// That mode belongs to the terminal, not to the descriptor, and only an orderly close clears it.
+// A serial port's terminal ends with its last descriptor, mode and all, however the program ends.
+// A pseudo-terminal's lives on as long as the program at its other end (socat, ser2net) holds it:
+// after a send that was killed, its exclusive mode would keep out every later send of a user who is
+// not root, who could not open it to clear it. So a pseudo-terminal gets only the flock, which goes
+// with the process, and the look for other processes that hold it open.
+// We hold the flock and no other process has the terminal open, so an exclusive mode found now
+// was left by a program that ended without closing it (an earlier send that was killed, say),
+// which only root gets past: it is cleared, and cleared says so.
+int takeTerminal(int fd, bool pseudoTerminal, bool &cleared)
+{
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        cleared = ::ioctl(fd, TIOCNXCL) == 0;
+    if (!pseudoTerminal && ::ioctl(fd, TIOCEXCL) != 0)
+        return errno;
+    return 0;
+}
+
+// The user may want to know why a port that refused them before now works; the windows show this
+// on standard error only, as the port's other messages.
+void tellStaleLockCleared(const QString &path)
+{
+    const QString text = TextCatalogue().label(
+        QStringLiteral("PortNoticeStaleLock"),
+        QStringLiteral("%1 was still locked for a program that ended without releasing it (such as a send "
+                       "that was killed); that stale lock was cleared."));
+    const QByteArray line = "veltool: " + text.arg(path).toLocal8Bit() + '\n';
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -178,15 +213,17 @@ OpenedDevice openDevice(const QString &path, int accessMode)
         refused.error = errno;
     else if (processHolding(node, native) != 0)
         refused.error = EBUSY;
-    // The exclusive mode of a terminal keeps out every other opener that is not root, locking or not.
-    else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
-        refused.error = errno;
+    else if (::isatty(fd))
+        refused.error = takeTerminal(fd, identity.kind == NodeKind::PseudoTerminal, refused.clearedStaleLock);
     if (refused.error != 0 || refused.notADevice || refused.notAPort) {
         ::close(fd);
         return refused;
     }
     OpenedDevice opened;
     opened.fd = fd;
+    opened.clearedStaleLock = refused.clearedStaleLock;
+    if (opened.clearedStaleLock)
+        tellStaleLockCleared(path);
     return opened;
 }
 

@@ -44,6 +44,9 @@ struct OpenedDevice {
     int error = 0;           // why there is no descriptor: an errno value, or 0 with a refusal below
     bool notADevice = false; // something other than a character device stands at the path
     bool notAPort = false;   // a character device that is no serial or parallel port (DeviceNodes.h)
+    // The terminal was still kept for one program's sole use although no program had it open: a
+    // program that ended without closing it left it so. That mode was cleared.
+    bool clearedStaleLock = false;
 };
 
 // Opens the device at path (a system path, found through systemPath) for accessMode (O_RDWR or
@@ -53,7 +56,8 @@ struct OpenedDevice {
 // without a UART behind it counts as absent (ENODEV). Without a descriptor, error says why:
 // EWOULDBLOCK or EBUSY when another program holds the device (locked, exclusive, or simply open in
 // another process), EACCES when the user may not use it, ENOENT, ENODEV or ENXIO when there is
-// none. A terminal stays in exclusive mode until closeDevice.
+// none. A serial port stays in exclusive mode until closeDevice; a pseudo-terminal is never put in
+// it (see openDevice).
 OpenedDevice openDevice(const QString &path, int accessMode);
 
 // Lets the line take what is still queued for as long as it keeps taking it, discards what is

@@ -135,6 +135,12 @@ QString whatTheDeviceIs(const QString &device, const Wording &text)
         .arg(identity->sysClass);
 }
 
+bool isTerminalDevice(const QString &device)
+{
+    const auto identity = identifyDevice(device);
+    return identity && (identity->kind == NodeKind::SerialPort || identity->kind == NodeKind::PseudoTerminal);
+}
+
 QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
 
 // What failed in a step that the system's error explains, or that ran out of time.
@@ -412,6 +418,15 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
                   << text("PortReasonHolder", "It is held by %1 (process %2).")
                          .arg(holder->name.isEmpty() ? QStringLiteral("?") : holder->name,
                               QString::number(holder->pid));
+        } else if (failure.error == EBUSY && isTerminalDevice(failure.device)) {
+            // The terminal's exclusive mode refused the open, and no process in sight holds it.
+            lines << text(
+                "PortReasonStaleLock",
+                "The port is kept for the sole use of one program, yet no program that your user "
+                "can see has it open: a program of another user may be using it, or one that ended "
+                "abruptly (such as a send that was killed) may have left it locked. Restarting the "
+                "program that provides the port (such as socat or ser2net) clears such a stale lock, "
+                "and so does sending to the port once as root.");
         } else {
             lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
         }

@@ -561,7 +561,10 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     EXPECT_TRUE(port.ClosePort());
 }
 
-TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
+// A serial port's terminal is also put in exclusive mode, which ends with its last descriptor. A
+// pseudo-terminal's would outlive a send that was killed, as long as the program at its other end
+// runs, and keep every later send out: it is held by its lock alone, which goes with the send.
+TEST_F(PortTest, AnOpenPseudoTerminalIsHeldByItsLockAloneUntilClosed)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
@@ -574,8 +577,10 @@ TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
     };
     TCommPort port;
     ASSERT_TRUE(port.OpenPort("COM1"));
-    EXPECT_TRUE(exclusive());
+    EXPECT_FALSE(lockableByOthers(pty.path()));
+    EXPECT_FALSE(exclusive());
     ASSERT_TRUE(port.ClosePort());
+    EXPECT_TRUE(lockableByOthers(pty.path()));
     EXPECT_FALSE(exclusive());
     ::close(probe);
 }
