@@ -80,49 +80,42 @@ private:
     const TextCatalogue &m_texts;
 };
 
+// The devices every system has that are no port, each by its own name.
+struct KindText {
+    NodeKind kind;
+    const char *key;
+    const char *text;
+};
+constexpr KindText KindTexts[] = {
+    {NodeKind::NullDevice, "PortKindNull",
+     "%1 is the system's null device, which takes anything and keeps nothing, not a printer port"},
+    {NodeKind::ZeroDevice, "PortKindZero", "%1 is the system's zero device, not a printer port"},
+    {NodeKind::FullDevice, "PortKindFull",
+     "%1 is the system's full device, which refuses every write, not a printer port"},
+    {NodeKind::RandomSource, "PortKindRandom",
+     "%1 is the system's source of random numbers, not a printer port"},
+    {NodeKind::MemoryDevice, "PortKindMemory", "%1 reaches the computer's memory, not a printer port"},
+    {NodeKind::KernelLog, "PortKindKernelLog", "%1 is the kernel's log, not a printer port"},
+    {NodeKind::VirtualConsole, "PortKindVirtualConsole",
+     "%1 is one of this computer's virtual consoles, not a printer port"},
+    {NodeKind::Console, "PortKindConsole", "%1 is the system console, not a printer port"},
+    {NodeKind::OwnTerminal, "PortKindOwnTerminal",
+     "%1 stands for the terminal of whichever program opens it, not for a printer port"},
+    {NodeKind::TerminalMaker, "PortKindTerminalMaker",
+     "%1 makes a new pseudo-terminal at every opening; give the pseudo-terminal itself (such as /dev/pts/3) "
+     "instead"},
+};
+
 // What a device that is no port is, in words: the common ones by name, the rest by their numbers
 // and the kernel's class for them.
 QString whatTheDeviceIs(const QString &device, const Wording &text)
 {
     const auto identity = identifyDevice(device);
-    switch (identity ? identity->kind : NodeKind::Other) {
-    case NodeKind::NullDevice:
-        return text("PortKindNull", "%1 is the system's null device, which takes anything and keeps nothing, "
-                                    "not a printer port")
-            .arg(device);
-    case NodeKind::ZeroDevice:
-        return text("PortKindZero", "%1 is the system's zero device, not a printer port").arg(device);
-    case NodeKind::FullDevice:
-        return text("PortKindFull",
-                    "%1 is the system's full device, which refuses every write, not a printer "
-                    "port")
-            .arg(device);
-    case NodeKind::RandomSource:
-        return text("PortKindRandom", "%1 is the system's source of random numbers, not a printer port")
-            .arg(device);
-    case NodeKind::MemoryDevice:
-        return text("PortKindMemory", "%1 reaches the computer's memory, not a printer port").arg(device);
-    case NodeKind::KernelLog:
-        return text("PortKindKernelLog", "%1 is the kernel's log, not a printer port").arg(device);
-    case NodeKind::VirtualConsole:
-        return text("PortKindVirtualConsole",
-                    "%1 is one of this computer's virtual consoles, not a printer port")
-            .arg(device);
-    case NodeKind::Console:
-        return text("PortKindConsole", "%1 is the system console, not a printer port").arg(device);
-    case NodeKind::OwnTerminal:
-        return text("PortKindOwnTerminal",
-                    "%1 stands for the terminal of whichever program opens it, not for a printer port")
-            .arg(device);
-    case NodeKind::TerminalMaker:
-        return text("PortKindTerminalMaker", "%1 makes a new pseudo-terminal at every opening; give the "
-                                             "pseudo-terminal itself (such as /dev/pts/3) instead")
-            .arg(device);
-    default:
-        break;
-    }
     if (!identity)
         return text("PortKindNoPort", "%1 is no serial or parallel port").arg(device);
+    for (const KindText &kind : KindTexts)
+        if (kind.kind == identity->kind)
+            return text(kind.key, kind.text).arg(device);
     if (identity->sysClass.isEmpty())
         return text("PortKindOther",
                     "%1 is a character device of major %2 that is no serial or parallel port")
