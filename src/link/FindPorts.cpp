@@ -2,6 +2,7 @@
 
 #include "link/CommPort.h"
 #include "link/CupsChannel.h"
+#include "link/DeviceNodes.h"
 #include "link/Devices.h"
 #include "link/NetworkDevices.h"
 #include "link/PortDiscovery.h"
@@ -32,9 +33,13 @@ const char *unusable(const QString &port, const PortDeviceMap &devices)
     case DeviceKind::Node:
         break;
     }
-    return devices.leavesProgramFolder(port) ? "a relative path that leaves the program folder"
-           : standsForNoDevice(device)       ? "not a device; to write a file choose FILE"
-                                             : nullptr;
+    if (devices.leavesProgramFolder(port))
+        return "a relative path that leaves the program folder";
+    if (standsForNoDevice(device))
+        return "not a device; to write a file choose FILE";
+    if (const auto identity = identifyDevice(device); identity && !identity->isPort())
+        return "a device that is no serial or parallel port";
+    return nullptr;
 }
 
 } // namespace

@@ -249,7 +249,9 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
     dir.write("lpt1.prn", {});
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
-                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
+                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n"
+                             "LPT4=/dev/null\n");
+    tree.link("/dev/null", "/dev/null");
     // Not the machine's own print system: none answers here.
     const EnvironmentGuard noPrintSystem("CUPS_SERVER", QFile::encodeName(dir.path("no-print-system.sock")));
 
@@ -275,6 +277,7 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
                   "  LPT2  " +
                   dir.path("../../etc/passwd") +
                   "  (a relative path that leaves the program folder)\n"
+                  "  LPT4  /dev/null  (a device that is no serial or parallel port)\n"
                   "To name another device for a port, edit the section \"Port Devices\" of that file.\n"
                   "No print system answered, so no print queues are offered.\n");
     EXPECT_TRUE(err.isEmpty());
