@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the storage fuzz targets with clang and libFuzzer (address and undefined-behaviour
-# sanitizers) and runs them for the given number of seconds in all (default 600). Not part of the
-# test command. Crashes land in build-fuzz/artifacts/, the growing corpus in build-fuzz/corpus/.
+# Builds the fuzz targets of the files the program reads (profiles, settings files, the text file,
+# the help file) with clang and libFuzzer (address and undefined-behaviour sanitizers) and runs them
+# for the given number of seconds in all (default 600); FUZZ_TARGETS="a b" runs only those. Not
+# part of the test command. Crashes land in build-fuzz/artifacts/, the growing corpus in
+# build-fuzz/corpus/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
@@ -13,7 +15,7 @@ cmake -S fuzz -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE
 cmake --build "$build_dir" -j "$(nproc)"
 
 targets=()
-for t in profile_file_fuzzer settings_section_fuzzer; do
+for t in ${FUZZ_TARGETS:-profile_file_fuzzer settings_section_fuzzer settings_values_fuzzer text_labels_fuzzer help_file_fuzzer}; do
   [ -x "$build_dir/$t" ] && targets+=("$t")
 done
 share=$(( seconds / ${#targets[@]} ))
@@ -28,7 +30,7 @@ for t in "${targets[@]}"; do
   corpus="$build_dir/corpus/$t"
   mkdir -p "$corpus"
   # Seeds: the program's own data files and the small texts that the tests use.
-  cp -n data/*.ini data/*.VLT fuzz/seeds/* "$corpus"/ 2>/dev/null || true
+  cp -n data/*.ini data/*.VLT data/*.hlp fuzz/seeds/* "$corpus"/ 2>/dev/null || true
   echo "== $t for $share s"
   "$build_dir/$t" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
     -dict=fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$t-" "$corpus"

@@ -35,6 +35,8 @@ PortResult TCommPort::OpenPort(const QString &name)
     const OpenedDevice opened = openDevice(m_failures.device(), O_RDWR);
     if (opened.notADevice)
         return m_failures.refused(DeviceRefusal::NotADevice);
+    if (opened.notAPort)
+        return m_failures.refused(DeviceRefusal::NotAPort);
     if (opened.fd == InvalidDevice)
         return m_failures.failed(PortStep::Open, opened.error);
     m_handle = opened.fd;

@@ -1,5 +1,6 @@
 #include "link/FindPorts.h"
 
+#include "link/DeviceNodes.h"
 #include "link/Devices.h"
 #include "link/NetworkDevices.h"
 #include "link/PortDiscovery.h"
@@ -94,7 +95,11 @@ const char *whyUnusable(const QString &port, const PortDeviceMap &devices)
     case DeviceKind::Node:
         break;
     }
-    return devices.leavesProgramFolder(port) ? "a relative path that leaves the program folder"
-           : standsForNoDevice(device)       ? "not a device; to write a file choose FILE"
-                                             : nullptr;
+    if (devices.leavesProgramFolder(port))
+        return "a relative path that leaves the program folder";
+    if (standsForNoDevice(device))
+        return "not a device; to write a file choose FILE";
+    if (const auto identity = identifyDevice(device); identity && !identity->isPort())
+        return "a device that is no serial or parallel port";
+    return nullptr;
 }

@@ -15,6 +15,7 @@ enum class PortStep { Open, Configure, Write, Close };
 enum class DeviceRefusal {
     None,
     NotADevice,           // a regular file, FIFO, folder or socket: writing a file is FILE's job
+    NotAPort,             // a device that is no serial or parallel port, such as /dev/zero
     OutsideProgramFolder, // a relative entry of "Port Devices" that climbs out of the program folder
     NotAnAddress,         // a "tcp://" or "cups:" entry that names no printer or queue
 };
@@ -109,7 +110,9 @@ PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took
 // nothing within the write time-out, a serial port on something that is no serial line, a device
-// entry that is no device or lies outside the program folder; for a printer on the network a name
+// entry that is no device, a device that is no port (named for what it is), an entry that lies
+// outside the program folder, a terminal still locked for a program that is gone; for a printer on
+// the network a name
 // not found, a connection refused, no route, no answer, or broken off; for a print queue a print
 // system that does not answer, and a queue that is missing, stopped or takes no jobs. Texts are the
 // "Labels" keys "PortReason..." of the text file, with built-in defaults.

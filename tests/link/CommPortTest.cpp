@@ -561,7 +561,10 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     EXPECT_TRUE(port.ClosePort());
 }
 
-TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
+// A serial port's terminal is also put in exclusive mode, which ends with its last descriptor. A
+// pseudo-terminal's would outlive a send that was killed, as long as the program at its other end
+// runs, and keep every later send out: it is held by its lock alone, which goes with the send.
+TEST_F(PortTest, AnOpenPseudoTerminalIsHeldByItsLockAloneUntilClosed)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
@@ -574,8 +577,10 @@ TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
     };
     TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
-    EXPECT_TRUE(exclusive());
+    EXPECT_FALSE(lockableByOthers(pty.path()));
+    EXPECT_FALSE(exclusive());
     ASSERT_TRUE(port.ClosePort());
+    EXPECT_TRUE(lockableByOthers(pty.path()));
     EXPECT_FALSE(exclusive());
     ::close(probe);
 }
@@ -634,7 +639,7 @@ TEST_F(PortTest, StandardNodesWithoutStateFile)
     EXPECT_EQ(PortDeviceMap::load().devicePath("LPT1"), "/dev/lp0");
 }
 
-enum class Device { Terminal, File, Fifo, Folder, Missing, EmptyPath, DevNull };
+enum class Device { Terminal, Printer, File, Fifo, Folder, Missing, EmptyPath, DevNull };
 
 struct ExistsCase {
     const char *name;
@@ -647,7 +652,8 @@ const ExistsCase kExistsCases[] = {
     {"pseudo terminal", Device::Terminal, "COM1", true},
     {"regular file", Device::File, "COM1", false},
     {"fifo", Device::Fifo, "COM1", false},
-    {"character device that is no terminal", Device::DevNull, "COM1", true},
+    {"printer port, which is no terminal", Device::Printer, "COM1", true},
+    {"the null device, which is no port", Device::DevNull, "COM1", false},
     {"asked in lower case", Device::Terminal, "com1", true},
     {"folder", Device::Folder, "COM1", false},
     {"missing path", Device::Missing, "COM1", false},
@@ -665,6 +671,9 @@ TEST_P(Exists, ProbesTheMappedDevice)
     QString path;
     switch (c.device) {
     case Device::Terminal: path = pty.path(); break;
+    case Device::Printer:
+        path = makeDevice("lp0");
+        break;
     case Device::File: path = makeFile("port"); break;
     case Device::Fifo: path = makeFifo("port"); break;
     case Device::Folder: QDir(dir.dir()).mkdir("port"); path = dir.path("port"); break;
@@ -676,7 +685,8 @@ TEST_P(Exists, ProbesTheMappedDevice)
 
     EXPECT_EQ(probeDevice(PortDeviceMap::load().devicePath(QLatin1String(c.askedAs))), c.exists);
     if (!path.isEmpty() && c.device != Device::Folder && c.device != Device::Missing) {
-        EXPECT_TRUE(lockableByOthers(path)) << "the probe let go of the device";
+        EXPECT_TRUE(lockableByOthers(c.device == Device::Printer ? tree.onDisk(path) : path))
+            << "the probe let go of the device";
     }
 }
 

@@ -249,7 +249,9 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevices)
     dir.write("lpt1.prn", {});
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
-                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
+                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n"
+                             "LPT4=/dev/null\n");
+    tree.link("/dev/null", "/dev/null");
 
     EXPECT_EQ(findPortsAgain(stateFile()), QStringList({"COM1", "LPT3", "FILE"}));
     EXPECT_EQ(keys("Ports"), QStringList({"Port1", "Port2", "Port3", "Enumerated"}));
@@ -261,6 +263,7 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevices)
     EXPECT_STREQ(whyUnusable("LPT1", devices), "not a device; to write a file choose FILE");
     EXPECT_STREQ(whyUnusable("LPT2", devices), "a relative path that leaves the program folder");
     EXPECT_EQ(whyUnusable("LPT3", devices), nullptr);
+    EXPECT_STREQ(whyUnusable("LPT4", devices), "a device that is no serial or parallel port");
 }
 
 TEST_F(Discovery, FindPortsKeepsFileInTheListWhenEveryPortIsThere)
