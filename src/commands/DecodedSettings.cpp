@@ -55,6 +55,9 @@ void takeHead(SettingsFromBytes &settings, const PrinterStore &store, const Prin
                                   .arg(*store.headType());
     } else if (*number > 0) {
         takeStored(settings.values, settingRow(S::PrintHeadType), type.heads.at(*number - 1), type.heads);
+    } else {
+        // A type without a head list sends head 0's codes, whatever a file names.
+        settings.notCarried << key(S::PrintHeadType);
     }
 }
 
