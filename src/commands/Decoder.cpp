@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using i64 = std::int64_t;
 
 constexpr char Esc = '\x1B';
+constexpr char CloseLetter = CommandClose[2];
 const QByteArray Header(CommandHeader);
 const char ItemMark = ItemStart[1]; // "#" after the escape byte
 
@@ -95,6 +97,45 @@ int utf8Length(unsigned char lead)
     return 1;
 }
 
+// An item's reading by its bytes. Captures repeat the same items over and over, and a reading
+// shared by its items (QList and QString share their data) costs neither the work nor the memory
+// again.
+struct CachedItem {
+    QByteArray bytes;
+    std::optional<i64> number;
+    ItemReading reading;
+};
+
+// Readings by their bytes in a table of a fixed size, so the memory of a reader stays bounded:
+// a new reading takes the place of an older one of the same slot.
+class ItemCache {
+public:
+    static constexpr std::size_t Slots = 4096;
+
+    // The reading of these bytes, or null.
+    const CachedItem *find(QByteArrayView bytes) const
+    {
+        const CachedItem *entry = m_slots[slot(bytes)].get();
+        return entry && entry->bytes == bytes ? entry : nullptr;
+    }
+    const CachedItem &put(CachedItem item)
+    {
+        auto &place = m_slots[slot(item.bytes)];
+        place = std::make_unique<CachedItem>(std::move(item));
+        return *place;
+    }
+
+private:
+    static std::size_t slot(QByteArrayView bytes)
+    {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : bytes)
+            hash = (hash ^ std::uint8_t(c)) * 16777619u;
+        return hash % Slots;
+    }
+    std::array<std::unique_ptr<CachedItem>, Slots> m_slots;
+};
+
 } // namespace
 
 struct SequenceReader::State {
@@ -102,6 +143,7 @@ struct SequenceReader::State {
     enum class Context { Outside, StringStart, InString, Template };
 
     std::shared_ptr<const PrinterTypeFacts> type;
+    ItemCache cache;
     i64 offset = 0;
     std::vector<DecodedSequence> out;
 
@@ -166,6 +208,7 @@ struct SequenceReader::State {
     void ground(char c, i64 at);
     void digit(char c);
     void itemEnd(char letter, i64 at);
+    const CachedItem &cachedItem(char letter, bool closes);
     void tokenProblem(ProblemKind kind)
     {
         problem(kind, tokStart, tokenBytes(), tokLength);
@@ -342,6 +385,8 @@ void SequenceReader::State::openString(i64 at)
     seq.kind = SequenceKind::EmptyString;
     seq.offset = at;
     seq.length = Header.size();
+    // Room for the longest string the program writes: the general string's sixteen items and its close.
+    seq.items.reserve(17);
     context = Context::StringStart;
 }
 
@@ -355,7 +400,8 @@ void SequenceReader::State::restart(i64 at)
     restart.complete = true;
     DecodedItem decoded;
     decoded.offset = at;
-    decoded.bytes = QByteArray(RestartCommand);
+    static const QByteArray command(RestartCommand);
+    decoded.bytes = command;
     decoded.letter = RestartCommand[restart.length - 1];
     restart.items.push_back(decoded);
     out.push_back(std::move(restart));
@@ -504,14 +550,15 @@ void SequenceReader::State::itemEnd(char letter, i64 at)
         problem(ProblemKind::NonAsciiDigit, tokStart, tokenBytes(), tokLength);
         return;
     }
-    const bool closes = letter == CommandClose[qstrlen(CommandClose) - 1];
+    const bool closes = letter == CloseLetter;
     if (closes && (context == Context::StringStart || context == Context::InString)) {
         // A value where the closing item has none is named, and the string still ends there.
         if (digits > 0 || negative)
             problem(ProblemKind::MalformedEscape, tokStart, tokenBytes(), tokLength);
+        static const QByteArray plainClose(CommandClose);
         DecodedItem close;
         close.offset = tokStart;
-        close.bytes = tokenBytes();
+        close.bytes = plainClose == QByteArrayView(tok, tokLen) ? plainClose : tokenBytes();
         close.letter = letter;
         item(close);
         seq.complete = true;
@@ -519,34 +566,45 @@ void SequenceReader::State::itemEnd(char letter, i64 at)
         endOpen();
         return;
     }
+    DecodedItem decoded;
+    decoded.offset = tokStart;
+    decoded.letter = letter;
+    const QByteArrayView bytes(tok, tokLen);
+    const CachedItem *found = cache.find(bytes);
+    const CachedItem &entry = found ? *found : cachedItem(letter, closes);
+    if (entry.reading.problem) {
+        problem(*entry.reading.problem, tokStart, entry.bytes, tokLength);
+        return;
+    }
+    decoded.bytes = entry.bytes;
+    decoded.number = entry.number;
+    decoded.values = entry.reading.values;
+    item(std::move(decoded));
+}
+
+// Reads the item in the token and keeps the reading for the next item of the same bytes.
+const CachedItem &SequenceReader::State::cachedItem(char letter, bool closes)
+{
+    CachedItem entry;
+    entry.bytes = tokenBytes();
     ItemNumber number;
     number.present = digits > 0;
     const std::uint64_t limit = std::uint64_t(std::numeric_limits<i64>::max()) + (negative ? 1 : 0);
     number.fits = !overflow && magnitude <= limit;
     number.value = negative ? i64(0 - magnitude) : i64(magnitude);
     number.written = QByteArrayView(tok + 2, tokLen - 3);
-    ItemReading reading;
+    if (number.present && number.fits)
+        entry.number = number.value;
     if (closes) {
         // The closing item outside a string: a loose item, named when that sequence ends.
         if (digits > 0 || negative)
-            reading.problem = ProblemKind::MalformedEscape;
-    } else if (!(negative && digits == 0)) {
-        reading = readItem(letter, number, type.get());
+            entry.reading.problem = ProblemKind::MalformedEscape;
+    } else if (negative && digits == 0) {
+        entry.reading.problem = ProblemKind::MalformedEscape;
     } else {
-        reading.problem = ProblemKind::MalformedEscape;
+        entry.reading = readItem(letter, number, type.get());
     }
-    if (reading.problem) {
-        problem(*reading.problem, tokStart, tokenBytes(), tokLength);
-        return;
-    }
-    DecodedItem decoded;
-    decoded.offset = tokStart;
-    decoded.bytes = tokenBytes();
-    decoded.letter = letter;
-    if (number.present && number.fits)
-        decoded.number = number.value;
-    decoded.values = std::move(reading.values);
-    item(std::move(decoded));
+    return cache.put(std::move(entry));
 }
 
 void SequenceReader::State::charByte(char c, i64 at)

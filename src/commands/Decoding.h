@@ -7,6 +7,7 @@
 #include "storage/SettingsModel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -47,7 +48,9 @@ struct DecodeProblem {
 };
 inline constexpr int MaxShownBytes = 64;
 
-// The field values that build the same code, at the field's decimals.
+// The field values that build the same code: written with the decimals of the rounding's halfway
+// points (four for lengths, where a sixteenth of a millimetre lies between two codes), so that an
+// even code shows both halfway points and an odd one neither.
 struct ValueRange {
     QString minimum;
     QString maximum;
@@ -72,7 +75,7 @@ struct DecodedItem {
     QByteArray bytes;                   // as received
     char letter = 0;                    // the item's letter; 0 for a test label's line
     std::optional<std::int64_t> number; // the value as written, when the item has one
-    std::vector<DecodedValue> values;
+    QList<DecodedValue> values;         // shared between items of the same bytes
 };
 
 struct DecodedSequence {

@@ -24,21 +24,27 @@ struct FixedItem {
     i64 value;
 };
 
-// The settings behind each letter, in the order of Setting, and the fixed items.
+// The settings behind each letter, in the order of Setting, the fixed items, and the string each
+// letter belongs to.
 struct LetterTable {
     std::array<std::vector<Setting>, 128> settings;
     std::vector<FixedItem> fixed;
+    std::array<PrinterString, 128> strings{};
 
     LetterTable()
     {
         for (const SettingRow &row : settingRows())
-            if (const char letter = printerLetter(row.id))
+            if (const char letter = printerLetter(row.id)) {
                 settings[std::size_t(letter)].push_back(row.id);
+                strings[std::size_t(letter)] = printerItem(row.id).string;
+            }
         const qsizetype start = qstrlen(ItemStart);
         for (const char *item : GeneralFixedItems) {
             const QByteArray bytes(item);
             fixed.push_back({bytes.back(), bytes.mid(start, bytes.size() - start - 1).toLongLong()});
+            strings[std::size_t(bytes.back())] = PrinterString::General;
         }
+        strings[std::size_t(HeadWidthLetter)] = strings[std::size_t(HeadTypeLetter)] = PrinterString::Head;
     }
 };
 
@@ -117,7 +123,7 @@ ItemReading problem(ProblemKind kind)
     return reading;
 }
 
-ItemReading readingOf(std::vector<DecodedValue> values)
+ItemReading readingOf(QList<DecodedValue> values)
 {
     ItemReading reading;
     reading.values = std::move(values);
@@ -192,7 +198,7 @@ ItemReading framing(const std::vector<Setting> &settings, i64 code)
         for (std::size_t i = 0; i < settings.size(); ++i)
             sum += printerItem(settings[i]).entryCodes[std::size_t(pick[i])];
         if (sum == code) {
-            std::vector<DecodedValue> values;
+            QList<DecodedValue> values;
             for (std::size_t i = 0; i < settings.size(); ++i) {
                 const QString entry =
                     QString::fromLatin1(settingRow(settings[i]).entries[std::size_t(pick[i])]);
@@ -223,7 +229,7 @@ ItemReading options(i64 code, const PrinterTypeFacts *type)
     if (rest & ~known)
         return problem(ProblemKind::UnknownValue);
 
-    std::vector<DecodedValue> values;
+    QList<DecodedValue> values;
     DecodedValue soft = value(S::SoftDip, onOff(softDip), flagText(softDip));
     if (type && type->defaults.enabled(S::SoftDip) != softDip)
         soft.note = typeNote(*type, softDip ? QStringLiteral("has no soft DIP switches")
@@ -354,15 +360,7 @@ bool knownItemLetter(char letter)
 
 PrinterString itemString(char letter)
 {
-    if (letter == HeadWidthLetter || letter == HeadTypeLetter)
-        return PrinterString::Head;
-    const auto &table = letters();
-    for (const FixedItem &fixed : table.fixed)
-        if (fixed.letter == letter)
-            return PrinterString::General;
-    if (letter > 0 && !table.settings[std::size_t(letter)].empty())
-        return printerItem(table.settings[std::size_t(letter)].front()).string;
-    return PrinterString::None;
+    return letter > 0 ? letters().strings[std::size_t(letter)] : PrinterString::None;
 }
 
 ItemReading readItem(char letter, const ItemNumber &number, const PrinterTypeFacts *type)

@@ -19,7 +19,7 @@ struct ItemNumber {
 };
 
 struct ItemReading {
-    std::vector<DecodedValue> values;
+    QList<DecodedValue> values;
     std::optional<ProblemKind> problem; // set when the item cannot be read
 };
 

@@ -154,7 +154,7 @@ TEST(Decoder, TestLabelLinesCarryTheText)
         for (const DecodedItem &line : lines) {
             EXPECT_EQ(line.bytes, text);
             EXPECT_EQ(bytes.mid(line.offset + line.bytes.size(), 1), "\x04");
-            ASSERT_EQ(line.values.size(), 1u);
+            ASSERT_EQ(line.values.size(), 1);
             EXPECT_EQ(line.values.front().text, QString::fromUtf8(text));
         }
     }
@@ -228,9 +228,9 @@ TEST_P(Values, NamedInTheWindowsUnitsBesideTheRawCode)
     EXPECT_EQ(item.offset, 8);
     EXPECT_EQ(item.bytes, c.item);
     EXPECT_EQ(item.number, QByteArray(c.item).mid(2).chopped(1).toLongLong());
-    ASSERT_EQ(item.values.size(), c.values.size()) << dump(sequences);
+    ASSERT_EQ(std::size_t(item.values.size()), c.values.size()) << dump(sequences);
     for (std::size_t i = 0; i < c.values.size(); ++i) {
-        const DecodedValue &got = item.values[i];
+        const DecodedValue &got = item.values[qsizetype(i)];
         const Expected &want = c.values[i];
         EXPECT_EQ(got.setting, want.setting) << i;
         EXPECT_EQ(got.text, QString::fromUtf8(want.text)) << i;
@@ -520,13 +520,13 @@ TEST_F(WithType, TheHeadIsNamedFromItsCodes)
 {
     const auto sequences = decode(QByteArray("%%XCCS00\x1B#384W\x1B#2h\x1B#1000r\x1B#w"), type);
     const DecodedItem &headType = sequences.front().items.at(1);
-    ASSERT_EQ(headType.values.size(), 2u) << dump(sequences);
+    ASSERT_EQ(headType.values.size(), 2) << dump(sequences);
     EXPECT_EQ(headType.values[1].setting, S::PrintHeadType);
     EXPECT_EQ(headType.values[1].stored, "Slim");
 
     const auto unknown = decode(QByteArray("%%XCCS00\x1B#384W\x1B#1h\x1B#1000r\x1B#w"), type);
     const DecodedItem &other = unknown.front().items.at(1);
-    ASSERT_EQ(other.values.size(), 1u);
+    ASSERT_EQ(other.values.size(), 1);
     EXPECT_EQ(other.values[0].note, "Narrow has no head of width 384 and type 1");
 }
 
@@ -544,7 +544,7 @@ TEST_F(WithType, WhatTheTypeDecidesIsNotCarried)
     EXPECT_EQ(options.values.back().setting, S::CutterFitted);
     EXPECT_EQ(options.values.back().stored, "");
     const DecodedItem &rewind = only("\x1B#0E");
-    ASSERT_EQ(rewind.values.size(), 1u);
+    ASSERT_EQ(rewind.values.size(), 1);
     EXPECT_EQ(rewind.values.front().setting, S::RewindMax);
     EXPECT_EQ(rewind.values.front().stored, "");
     EXPECT_TRUE(only("\x1B#20v").values.front().note.isEmpty());
