@@ -5,6 +5,7 @@
 #include "link/TcpListener.h"
 #include "ChannelRun.h"
 #include "ListenRecorder.h"
+#include "LoopbackPrinter.h"
 #include "TempProgramDir.h"
 #include "link/TcpChannel.h"
 
@@ -26,25 +27,13 @@ namespace {
 // A sender on the loopback address, connected before it returns.
 class Client {
 public:
-    explicit Client(quint16 port, int family = AF_INET)
-        : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    explicit Client(quint16 port, LoopbackPrinter::Family family = LoopbackPrinter::Family::IPv4)
+        : m_fd(::socket(family == LoopbackPrinter::Family::IPv4 ? AF_INET : AF_INET6,
+                        SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
-        sockaddr_storage address{};
         socklen_t length = 0;
-        if (family == AF_INET) {
-            auto *four = reinterpret_cast<sockaddr_in *>(&address);
-            four->sin_family = AF_INET;
-            four->sin_port = htons(port);
-            four->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            length = sizeof(sockaddr_in);
-        } else {
-            auto *six = reinterpret_cast<sockaddr_in6 *>(&address);
-            six->sin6_family = AF_INET6;
-            six->sin6_port = htons(port);
-            six->sin6_addr = in6addr_loopback;
-            length = sizeof(sockaddr_in6);
-        }
-        if (m_fd < 0 || ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0)
+        const sockaddr_storage address = loopbackAddress(family, port, length);
+        if (m_fd < 0 || ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), length) != 0)
             throw std::runtime_error("cannot connect to the listener");
     }
     ~Client() { ::close(m_fd); }
@@ -82,7 +71,7 @@ TEST(TcpListener, ListensOnTheLoopbackAddressUnlessAnotherIsNamed)
     EXPECT_EQ(six.addresses(), QStringList{QStringLiteral("[::1]:%1").arg(six.port())});
     ListenRecorder recorder;
     const ListenEvents events = recorder.events();
-    Client client(six.port(), AF_INET6);
+    Client client(six.port(), LoopbackPrinter::Family::IPv6);
     client.send("six");
     client.finish();
     ASSERT_TRUE(serveUntil(six, events, [&] { return recorder.closedCount() == 1; }));
