@@ -115,12 +115,15 @@ public:
     // The reading of these bytes, or null.
     const CachedItem *find(QByteArrayView bytes) const
     {
-        const CachedItem *entry = m_slots[slot(bytes)].get();
+        const CachedItem *entry = m_slots ? (*m_slots)[slot(bytes)].get() : nullptr;
         return entry && entry->bytes == bytes ? entry : nullptr;
     }
     const CachedItem &put(CachedItem item)
     {
-        auto &place = m_slots[slot(item.bytes)];
+        // Made at the first item: a reader of a connection that sends none costs nothing.
+        if (!m_slots)
+            m_slots = std::make_unique<std::array<std::unique_ptr<CachedItem>, Slots>>();
+        auto &place = (*m_slots)[slot(item.bytes)];
         place = std::make_unique<CachedItem>(std::move(item));
         return *place;
     }
@@ -133,7 +136,7 @@ private:
             hash = (hash ^ std::uint8_t(c)) * 16777619u;
         return hash % Slots;
     }
-    std::array<std::unique_ptr<CachedItem>, Slots> m_slots;
+    std::unique_ptr<std::array<std::unique_ptr<CachedItem>, Slots>> m_slots;
 };
 
 } // namespace
@@ -207,6 +210,7 @@ struct SequenceReader::State {
     QByteArray tokenBytes() const { return QByteArray(tok, tokLen); }
     void ground(char c, i64 at);
     void digit(char c);
+    void valueByte(char c, i64 at);
     void itemEnd(char letter, i64 at);
     const CachedItem &cachedItem(char letter, bool closes);
     void tokenProblem(ProblemKind kind)
@@ -633,6 +637,23 @@ void SequenceReader::State::charByte(char c, i64 at)
     take(c, at);
 }
 
+// A byte of an item's value, or the letter that ends it.
+void SequenceReader::State::valueByte(char c, i64 at)
+{
+    if (isDigit(c)) {
+        digit(c);
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+        highByte(c);
+    } else if (isLetter(c)) {
+        append(c);
+        itemEnd(c, at);
+    } else {
+        // An item without its letter.
+        tokenProblem(ProblemKind::MalformedEscape);
+        take(c, at);
+    }
+}
+
 void SequenceReader::State::take(char c, i64 at)
 {
     switch (lex) {
@@ -702,22 +723,15 @@ void SequenceReader::State::take(char c, i64 at)
         if (c == '!') {
             append(c);
             lex = Lex::Bang;
-        } else if (c == '-') {
+            return;
+        }
+        lex = Lex::Value;
+        if (c == '-') {
             append(c);
             negative = true;
-            lex = Lex::Value;
-        } else if (isDigit(c)) {
-            digit(c);
-            lex = Lex::Value;
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            highByte(c);
-        } else if (isLetter(c)) {
-            append(c);
-            itemEnd(c, at);
-        } else {
-            tokenProblem(ProblemKind::MalformedEscape);
-            take(c, at);
+            return;
         }
+        valueByte(c, at);
         return;
     case Lex::Bang:
         if (c == '!') {
@@ -730,18 +744,7 @@ void SequenceReader::State::take(char c, i64 at)
         take(c, at);
         return;
     case Lex::Value:
-        if (isDigit(c)) {
-            digit(c);
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            highByte(c);
-        } else if (isLetter(c)) {
-            append(c);
-            itemEnd(c, at);
-        } else {
-            // A value without its letter.
-            tokenProblem(ProblemKind::MalformedEscape);
-            take(c, at);
-        }
+        valueByte(c, at);
         return;
     case Lex::ValueChar:
         charByte(c, at);
