@@ -245,7 +245,7 @@ struct SequenceReader::State {
         if (end - seq.offset > seq.length)
             seq.length = end - seq.offset;
     }
-    bool roomFor(i64 at);
+    void roomFor(i64 at);
     void problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length);
     void item(DecodedItem item);
     void endOpen(i64 cutAt = -1);
@@ -271,19 +271,14 @@ void SequenceReader::State::ensureOpen(i64 at)
 
 // A sequence longer than any the program writes ends: a parameter string as cut off, loose bytes
 // simply, so the next entry begins another.
-bool SequenceReader::State::roomFor(i64 at)
+void SequenceReader::State::roomFor(i64 at)
 {
     if (!open || seq.items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
-        return true;
-    if (context == Context::Outside) {
-        endOpen();
-        ensureOpen(at);
-        return true;
-    }
-    seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
+        return;
+    if (context != Context::Outside)
+        seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
     endOpen();
     ensureOpen(at);
-    return true;
 }
 
 void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length)
