@@ -179,7 +179,7 @@ TEST_P(RefusedNode, IsNamedForWhatItIsAndNeverOpened)
         const bool byName = naming == TCommPort::Naming::PortNames;
         SCOPED_TRACE(byName ? "port name" : "device path");
         StderrCapture quiet;
-        TCommPort port(naming);
+        TCommPort port(PortDeviceMap::load(), naming);
         const PortResult result = port.OpenPort(byName ? QStringLiteral("COM1") : device);
         ASSERT_FALSE(result);
         EXPECT_FALSE(port.isOpen());

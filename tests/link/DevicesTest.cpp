@@ -162,7 +162,7 @@ TEST_F(PortLock, AStaleLockIsExplainedToAnOrdinaryUserAndClearedByRoot)
                                  ::setuid(OrdinaryUser::Nobody) != 0))
             return 100;
         StderrCapture quiet;
-        TCommPort port(TCommPort::Naming::DevicePaths);
+        TCommPort port(PortDeviceMap::load(), TCommPort::Naming::DevicePaths);
         const PortResult result = port.OpenPort(pty.path());
         if (result)
             return 1;

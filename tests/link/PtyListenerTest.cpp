@@ -122,7 +122,7 @@ TEST(PtyListener, TakesAppliesFromTheProgramsSerialChannel)
     const QByteArray first = QByteArray("%%XCCS00\x1B#8B\x1B#w\x1B#!!") + everyByte();
     const QByteArray second("%%XCCS00\x1B#832W\x1B#1h\x1B#800r\x1B#w");
     for (const QByteArray &apply : {first, second}) {
-        TCommPort port;
+        TCommPort port(PortDeviceMap::load());
         EXPECT_TRUE(sendThrough(port, "COM1", {apply}));
         ASSERT_TRUE(recorder.waitForBytes(first.size() + (apply == second ? second.size() : 0)));
     }

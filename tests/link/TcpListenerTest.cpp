@@ -164,7 +164,7 @@ TEST(TcpListener, TakesAnApplyFromTheProgramsNetworkChannel)
     StopSignal stop;
     auto served = std::async(std::launch::async, [&] { return listener.serve(recorder.events(), stop); });
 
-    TcpChannel channel;
+    TcpChannel channel(PortDeviceMap::load());
     const QByteArray apply = QByteArray("%%XCCS00\x1B#8B\x1B#w\x1B#!!") + everyByte();
     EXPECT_TRUE(sendThrough(channel, QStringLiteral("tcp://127.0.0.1:%1").arg(listener.port()), {apply}));
     stop.request();
