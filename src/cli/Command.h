@@ -21,6 +21,9 @@ public:
     QString positional;     // the name of a positional argument it takes, if any
     QString positionalHelp; // and what it is
 
+    // Options of this command alone, beyond the shared sets; --help lists them after those.
+    virtual void addOwnOptions(QCommandLineParser &) const {}
+
     // Runs the command over the options given, telling its results and problems through out.
     // Returns the exit status (CliError.h), or throws CliError; a ConversionError or a
     // FileWriteError that escapes is the runner's to tell, with the status for a file error.

@@ -82,6 +82,7 @@ int runCommandLine(const QStringList &arguments, Console &console)
 
     QCommandLineParser parser;
     addOptionSets(parser, command->options);
+    command->addOwnOptions(parser);
     if (!command->positional.isEmpty())
         parser.addPositionalArgument(command->positional, command->positionalHelp);
     QStringList rest = arguments.mid(2);

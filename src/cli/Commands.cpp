@@ -10,7 +10,9 @@ namespace cli {
     COMMAND(checkCommand)                                                                                    \
     COMMAND(previewCommand)                                                                                  \
     COMMAND(applyCommand)                                                                                    \
-    COMMAND(printCommand)
+    COMMAND(printCommand)                                                                                    \
+    COMMAND(decodeCommand)                                                                                   \
+    COMMAND(listenCommand)
 
 #define VELTOOL_DECLARE(factory) std::unique_ptr<Command> factory();
 VELTOOL_COMMANDS(VELTOOL_DECLARE)
