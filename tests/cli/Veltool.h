@@ -48,20 +48,33 @@ public:
             copyShippedData(folder);
     }
 
-    // With more, further variables of the run's environment (NAME=VALUE).
-    VeltoolRun run(const QStringList &arguments, const QStringList &more = {}) const
+    // Starts the program in process, which the caller waits for; with more, further variables of
+    // the run's environment (NAME=VALUE).
+    void start(QProcess &process, const QStringList &arguments, const QStringList &more = {}) const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : more)
-            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_folder).filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           QDir(m_folder).filePath(QStringLiteral("config")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_folder);
         process.start(m_program, arguments);
+    }
+
+    // With more, further variables of the run's environment (NAME=VALUE); with input, what the
+    // program reads on its standard input.
+    VeltoolRun run(const QStringList &arguments, const QStringList &more = {},
+                   const QByteArray &input = QByteArray()) const
+    {
+        QProcess process;
+        start(process, arguments, more);
+        process.write(input);
+        process.closeWriteChannel();
         VeltoolRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();
