@@ -9,7 +9,7 @@ namespace cli {
 enum ExitStatus {
     ExitDone = 0,
     ExitUsage = 1,      // the command line itself is wrong: an option, a name, a value
-    ExitRefused = 2,    // the settings were refused by a rule, or a file could not be used
+    ExitRefused = 2,    // the settings were refused by a rule, a file could not be used, or bytes not decoded
     ExitPortFailed = 3, // a port (or network printer) did not take the bytes
 };
 

@@ -23,8 +23,8 @@ QString generalHelp()
         text += QStringLiteral("  ") + command->name.leftJustified(10) + command->summary + QLatin1Char('\n');
     text += QStringLiteral("\n  --find-ports  Look for the ports again and record them.\n\n"
                            "veltool COMMAND --help describes a command's options; man veltool has examples.\n"
-                           "Exit status: 0 all done, 1 usage error, 2 settings refused by a rule or a file "
-                           "error, 3 a port failed.\n");
+                           "Exit status: 0 all done, 1 usage error, 2 settings refused by a rule, a file "
+                           "error or bytes that could not be decoded, 3 a port failed.\n");
     return text;
 }
 
