@@ -96,6 +96,7 @@ public:
         QFile file(input);
         openInput(file, input);
         PlayedPrinter printer(type.facts);
+        SequenceJson json;
         qint64 total = 0;
         qsizetype sequences = 0;
         qsizetype problems = 0;
@@ -108,7 +109,7 @@ public:
                     for (const DecodeProblem &problem : sequence.problems)
                         out.problem(problemText(problem));
                 } else if (out.json()) {
-                    out.object(sequenceJson(sequence));
+                    out.object(json(sequence));
                 } else {
                     out.text(sequenceText(sequence));
                 }

@@ -129,21 +129,34 @@ QString sequenceLine(const DecodedSequence &sequence)
     return line;
 }
 
-QJsonObject sequenceJson(const DecodedSequence &sequence)
+QJsonObject SequenceJson::item(const DecodedItem &item)
+{
+    // Bounded: a capture of many different items starts the store afresh rather than growing it.
+    constexpr qsizetype MostKept = 4096;
+    if (const auto kept = m_items.constFind(item.bytes); kept != m_items.constEnd())
+        return *kept;
+    QJsonObject object{{QStringLiteral("bytes"), readableBytes(item.bytes)},
+                       {QStringLiteral("hex"), QString::fromLatin1(item.bytes.toHex())}};
+    if (item.letter)
+        object.insert(QStringLiteral("letter"), QString(QLatin1Char(item.letter)));
+    if (item.number)
+        object.insert(QStringLiteral("number"), qint64(*item.number));
+    QJsonArray values;
+    for (const DecodedValue &value : item.values)
+        values.append(valueJson(value));
+    object.insert(QStringLiteral("values"), values);
+    if (m_items.size() >= MostKept)
+        m_items.clear();
+    m_items.insert(item.bytes, object);
+    return object;
+}
+
+QJsonObject SequenceJson::operator()(const DecodedSequence &sequence)
 {
     QJsonArray items;
-    for (const DecodedItem &item : sequence.items) {
-        QJsonObject object{{QStringLiteral("offset"), qint64(item.offset)},
-                           {QStringLiteral("bytes"), readableBytes(item.bytes)},
-                           {QStringLiteral("hex"), QString::fromLatin1(item.bytes.toHex())}};
-        if (item.letter)
-            object.insert(QStringLiteral("letter"), QString(QLatin1Char(item.letter)));
-        if (item.number)
-            object.insert(QStringLiteral("number"), qint64(*item.number));
-        QJsonArray values;
-        for (const DecodedValue &value : item.values)
-            values.append(valueJson(value));
-        object.insert(QStringLiteral("values"), values);
+    for (const DecodedItem &decoded : sequence.items) {
+        QJsonObject object = item(decoded);
+        object.insert(QStringLiteral("offset"), qint64(decoded.offset));
         items.append(object);
     }
     QJsonArray problems;

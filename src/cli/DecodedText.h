@@ -5,6 +5,7 @@
 
 #include "commands/Decoding.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -19,7 +20,16 @@ QString sequenceText(const DecodedSequence &sequence);
 // The whole sequence on one line: its kind, offset and length, what it sets, and its problems.
 QString sequenceLine(const DecodedSequence &sequence);
 
-QJsonObject sequenceJson(const DecodedSequence &sequence);
+// Sequences as JSON objects. A capture repeats the same items over and over, so what the items met
+// lately come to is kept and reused; one object serves the bytes of one printer type.
+class SequenceJson {
+public:
+    QJsonObject operator()(const DecodedSequence &sequence);
+
+private:
+    QJsonObject item(const DecodedItem &item); // all but its offset
+    QHash<QByteArray, QJsonObject> m_items;
+};
 
 // How many problems the sequences hold.
 qsizetype problemCount(const std::vector<DecodedSequence> &sequences);

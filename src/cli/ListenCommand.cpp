@@ -103,7 +103,7 @@ private:
     {
         for (const DecodedSequence &sequence : taken.sequences) {
             if (m_out.json()) {
-                QJsonObject object = sequenceJson(sequence);
+                QJsonObject object = m_json(sequence);
                 object.insert(QStringLiteral("writer"), writer);
                 object.insert(QStringLiteral("peer"), m_peers.at(writer));
                 m_out.object(object);
@@ -130,6 +130,7 @@ private:
 
     const Output &m_out;
     PlayedPrinter m_printer;
+    SequenceJson m_json;
     QString m_statePath;
     std::map<int, QString> m_peers;
     bool m_stateKept = true;
