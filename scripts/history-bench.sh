@@ -24,15 +24,7 @@ sqlite="$build_dir/bench/history_probe_sqlite"
 qtsql="$build_dir/bench/history_probe_qtsql"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# Microseconds one run of the command takes, its output thrown away.
-elapsed() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source scripts/timing.sh
 ms() { echo "$1 / 1000" | bc -l; }
 
 # One run of each first, so the system's caches are warm for all.

@@ -8,7 +8,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
+
+// What a probe is asked to do: nothing but print one line, or record rows into a database.
+struct ProbeRequest {
+    const char *database;
+    int rows;
+    bool full; // synchronous FULL rather than NORMAL
+    const char *synchronous() const { return full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"; }
+};
+
+inline std::optional<ProbeRequest> probeRequest(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::puts("one line");
+        return std::nullopt;
+    }
+    return ProbeRequest{argv[1], std::atoi(argv[2]), QByteArray(argv[3]) == "full"};
+}
 
 inline QString probeSettings()
 {

@@ -11,8 +11,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <cstdlib>
-
 namespace {
 
 bool run(QSqlDatabase &db, const QString &sql)
@@ -29,27 +27,24 @@ bool run(QSqlDatabase &db, const QString &sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 4) {
-        std::puts("one line");
+    const auto request = probeRequest(argc, argv);
+    if (!request)
         return 0;
-    }
-    const int rows = std::atoi(argv[2]);
-    const bool full = QByteArray(argv[3]) == "full";
+    const int rows = request->rows;
+    const bool full = request->full;
     const QString settings = probeSettings();
 
     const auto opening = ProbeClock::now();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
+        db.setDatabaseName(QString::fromLocal8Bit(request->database));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
             return 1;
         }
         if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL")) ||
-            !run(db, full ? QStringLiteral("PRAGMA synchronous=FULL")
-                          : QStringLiteral("PRAGMA synchronous=NORMAL")) ||
-            !run(db, QLatin1String(ProbeSchema)))
+            !run(db, QLatin1String(request->synchronous())) || !run(db, QLatin1String(ProbeSchema)))
             return 1;
         QSqlQuery insert(db);
         if (!insert.prepare(QLatin1String(ProbeInsert)))

@@ -9,8 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
-
 namespace {
 
 bool run(sqlite3 *db, const char *sql)
@@ -28,22 +26,21 @@ bool run(sqlite3 *db, const char *sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 4) {
-        std::puts("one line");
+    const auto request = probeRequest(argc, argv);
+    if (!request)
         return 0;
-    }
-    const int rows = std::atoi(argv[2]);
-    const bool full = QByteArray(argv[3]) == "full";
+    const int rows = request->rows;
+    const bool full = request->full;
     const QByteArray settings = probeSettings().toUtf8();
 
     const auto opening = ProbeClock::now();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+    if (sqlite3_open_v2(request->database, &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK)
         return 1;
     sqlite3_busy_timeout(db, 5000);
-    if (!run(db, "PRAGMA journal_mode=WAL") ||
-        !run(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") || !run(db, ProbeSchema))
+    if (!run(db, "PRAGMA journal_mode=WAL") || !run(db, request->synchronous()) || !run(db, ProbeSchema))
         return 1;
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v3(db, ProbeInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr) != SQLITE_OK)

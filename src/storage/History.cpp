@@ -14,10 +14,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// How often opening asks again for a lock that another program holds while it sets the file up.
+constexpr int RetryMs = 10;
 
 struct FileId {
     dev_t device = 0;
@@ -91,6 +95,11 @@ QString newerForm(int version)
     return QStringLiteral(
                "a newer version of the program keeps it (form %1), and this one does not change it")
         .arg(version);
+}
+
+QString notMovedAside(const QString &why)
+{
+    return QStringLiteral("it is damaged, and could not be moved aside: %1").arg(why);
 }
 
 QString seconds(std::chrono::milliseconds patience)
@@ -202,14 +211,33 @@ History::~History()
 void History::openOrStartAgain()
 {
     try {
-        open();
+        openPatiently();
     } catch (const SqliteFailure &failure) {
-        if (!failure.isDamage()) {
-            m_db.reset();
-            m_openProblem = describe(failure, m_patience);
+        if (failure.isDamage()) {
+            startAgain();
             return;
         }
-        startAgain();
+        m_db.reset();
+        m_openProblem = describe(failure, m_patience);
+    }
+}
+
+void History::openPatiently()
+{
+    const auto deadline = std::chrono::steady_clock::now() + m_patience;
+    for (;;) {
+        try {
+            open();
+            return;
+        } catch (const SqliteFailure &failure) {
+            // Opening a file that another program is setting up at the same moment (making it a
+            // log-keeping file, bringing its form up to date) can meet a lock that SQLite reports
+            // at once rather than wait for, so that two programs never wait for each other.
+            if (failure.code != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                throw;
+            m_db.reset();
+            ::poll(nullptr, 0, RetryMs);
+        }
     }
 }
 
@@ -229,7 +257,7 @@ void History::open()
         return;
     }
     struct stat st {};
-    bool exists = ::lstat(path.constData(), &st) == 0;
+    const bool exists = ::lstat(path.constData(), &st) == 0;
     if (!exists && errno != ENOENT) {
         m_openProblem = errnoText(errno);
         return;
@@ -326,6 +354,10 @@ void History::startAgain()
 {
     const std::optional<FileId> damaged = m_db ? std::optional(m_db->id) : std::nullopt;
     m_db.reset();
+    if (!m_writeProblem.isEmpty()) {
+        m_openProblem = notMovedAside(m_writeProblem);
+        return;
+    }
     const QByteArray path = QFile::encodeName(m_path);
     try {
         FileLock lock(m_path, m_patience);
@@ -340,19 +372,18 @@ void History::startAgain()
                 if (::rename(QByteArray(path + suffix).constData(), QByteArray(aside + suffix).constData()) !=
                         0 &&
                     errno != ENOENT) {
-                    m_openProblem = QStringLiteral("it is damaged, and could not be moved aside: %1")
-                                        .arg(errnoText(errno));
+                    m_openProblem = notMovedAside(errnoText(errno));
                     return;
                 }
             }
             m_movedAside = QFile::decodeName(aside);
         }
     } catch (const FileWriteError &error) {
-        m_openProblem = QStringLiteral("it is damaged, and could not be moved aside: %1").arg(error.reason());
+        m_openProblem = notMovedAside(error.reason());
         return;
     }
     try {
-        open();
+        openPatiently();
     } catch (const SqliteFailure &failure) {
         m_db.reset();
         m_openProblem = describe(failure, m_patience);
@@ -399,6 +430,8 @@ template <typename Body> QString History::attempt(bool writes, Body &&body)
 HistoryNotice History::record(const QList<HistoryRow> &rows)
 {
     std::lock_guard lock(m_mutex);
+    if (rows.isEmpty())
+        return notice(m_openProblem.isEmpty() ? m_writeProblem : m_openProblem);
     bool successful = false;
     const QString problem = attempt(true, [&](SqliteConnection &db) {
         db.run("BEGIN IMMEDIATE");

@@ -82,6 +82,7 @@ private:
     struct Database;
 
     void openOrStartAgain();
+    void openPatiently();
     void open();
     QString createFile(const QByteArray &path);
     void startAgain();

@@ -63,12 +63,20 @@ const char *historySchemaStep(int version)
 
 int historyForm(SqliteConnection &db)
 {
-    const qint64 tables = db.number("SELECT count(*) FROM sqlite_schema");
-    const qint64 version = db.number("PRAGMA user_version");
+    // In one statement, so that all three come from the same moment: another program may be making
+    // the file's tables just now.
+    SqliteStatement form(db.handle(), R"sql(
+        SELECT (SELECT count(*) FROM sqlite_schema),
+               (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sends'),
+               user_version
+        FROM pragma_user_version)sql");
+    form.step();
+    const qint64 tables = form.number(0);
+    const bool hasRows = form.number(1) > 0;
+    const qint64 version = form.number(2);
     if (tables == 0)
         return version == 0 ? 0 : NotAHistory;
-    if (version <= 0 ||
-        db.number("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sends'") == 0)
+    if (version <= 0 || !hasRows)
         return NotAHistory;
     return int(qMin<qint64>(version, std::numeric_limits<int>::max()));
 }

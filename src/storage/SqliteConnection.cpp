@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <poll.h>
+
 bool SqliteFailure::isDamage() const
 {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -101,6 +103,7 @@ qint64 SqliteStatement::number(int column) const
 }
 
 SqliteConnection::SqliteConnection(const QByteArray &path, Access access, std::chrono::milliseconds patience)
+    : m_patience(patience)
 {
     const int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
                       SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
@@ -111,10 +114,26 @@ SqliteConnection::SqliteConnection(const QByteArray &path, Access access, std::c
         m_db = nullptr;
         throw failure;
     }
-    sqlite3_busy_timeout(m_db, int(patience.count()));
+    sqlite3_busy_handler(m_db, waitWhileBusy, this);
     // Closing leaves the write-ahead log as it is instead of copying it into the database, which
     // costs two disk synchronisations: the history syncs the log itself where a row must last.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// Asks again every millisecond until the patience is spent. SQLite's own wait sleeps longer and
+// longer, up to a tenth of a second between tries, while writers that ask more often take the
+// lock each time it is let go: with many programs recording at once, one of them could wait past
+// its patience while each record holds the lock for well under a millisecond.
+int SqliteConnection::waitWhileBusy(void *connection, int count)
+{
+    auto *self = static_cast<SqliteConnection *>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        self->m_busySince = now;
+    if (now - self->m_busySince >= self->m_patience)
+        return 0;
+    ::poll(nullptr, 0, 1);
+    return 1;
 }
 
 SqliteConnection::~SqliteConnection()

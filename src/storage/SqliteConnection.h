@@ -72,7 +72,11 @@ public:
     void syncLog() noexcept;
 
 private:
+    static int waitWhileBusy(void *connection, int count);
+
     sqlite3 *m_db = nullptr;
+    std::chrono::milliseconds m_patience;
+    std::chrono::steady_clock::time_point m_busySince;
 };
 
 // The failure SQLite reported last on the connection.

@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     ByCaseName());
 
+TEST(History, ADamagedFileInAFolderThatMayNotBeWrittenStaysWhereItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/history.sqlite");
+    writeFile(path, "this is no database\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    {
+        History history(path);
+        const QString problem =
+            QStringLiteral("it is damaged, and could not be moved aside: its folder is read-only");
+        EXPECT_EQ(history.openNotice().problem, problem);
+        EXPECT_EQ(history.record({sendRow(QStringLiteral("/dev/ttyS0"), SendKind::Main, SendOutcome::Sent)})
+                      .problem,
+                  problem);
+        EXPECT_EQ(history.rows({}).notice.problem, problem);
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_EQ(contentsOf(path), "this is no database\n");
+    EXPECT_TRUE(movedAsideIn(dir.path()).isEmpty());
+}
+
 // A history that cannot be written: every record says why, the history is read where it can be,
 // and once the cause is gone nothing recorded before is missing.
 struct UnwritableCase {
