@@ -19,6 +19,7 @@ public:
     int message(int) override { return 1; }
     OutputRequest chooseOutput(bool) override { return {}; }
     void showCommunicationProblem(const PortFailure &) override {}
+    void showFileProblem(const PortFailure &) override {}
     void saveAppliedSettings() override {}
 };
 
@@ -57,8 +58,9 @@ void runApplies(benchmark::State &state)
     const MainSettingsSnapshot example = firstExample();
     const ApplyStrings strings{[&example] { return buildMainString(example); }};
     QuietUser user;
+    const ChannelFactory channels = outputChannels(PortDeviceMap::load());
     for (auto _ : state) {
-        if (!applyChanges(output, strings, user)) {
+        if (!applyChanges(output, strings, user, channels)) {
             state.SkipWithError("the apply failed");
             break;
         }

@@ -25,7 +25,7 @@ void BM_SendCommandString(benchmark::State &state)
         return;
     }
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     for (auto _ : state) {
         PortResult result = port.OpenPort("COM1");
         result.also(port.ConfigurePort());

@@ -27,3 +27,11 @@ QString makeScratchFolder(const char *prefix)
     std::atexit([] { QDir(g_scratch).removeRecursively(); });
     return g_scratch;
 }
+
+void writeInput(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        fail("cannot write the input", path);
+}

@@ -1,8 +1,11 @@
 #pragma once
-// What both fuzz targets need around their checks: a loud stop that libFuzzer keeps the input of,
-// and a scratch folder for the files each run writes.
+// What the fuzz targets need around their checks: a loud stop that libFuzzer keeps the input of,
+// a scratch folder for the files each run writes, and the input put into one of them.
 
 #include <QString>
+
+#include <cstddef>
+#include <cstdint>
 
 // Prints what failed and aborts, so that libFuzzer saves the input that led here.
 [[noreturn]] void fail(const char *what, const QString &detail = QString());
@@ -11,3 +14,6 @@
 // one (every run saves, and a disk would make that slow). A normal end of the process removes it;
 // after a crash it stays, with the file that caused the crash.
 QString makeScratchFolder(const char *prefix);
+
+// Puts the fuzzed bytes into the file at path, as the program would find them.
+void writeInput(const QString &path, const uint8_t *data, size_t size);

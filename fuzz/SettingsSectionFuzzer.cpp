@@ -8,9 +8,6 @@
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 
-#include <QFile>
-
-
 namespace {
 
 QString g_folder;
@@ -52,10 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (bytes.size() > ProfileFile::MaxFileSize)
         return 0;
     const QString path = g_folder + QStringLiteral("/in.CFG");
-    QFile in(path);
-    if (!in.open(QIODevice::WriteOnly | QIODevice::Truncate) || in.write(bytes) != bytes.size())
-        fail("cannot write the input");
-    in.close();
+    writeInput(path, data, size);
 
     const ProfileFile file(path);
     // The first section the file names, as a printer type would, and one it surely lacks.

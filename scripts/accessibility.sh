@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Shows what a screen reader is told: runs Veltrane under a virtual X server with a private D-Bus
-# session and the desktop's accessibility bus (AT-SPI), drives it as a user would, and prints the
-# accessible tree (role, name, description, text and value of each node) of each window that comes
-# up: the output-port window, message 22 and the communication-problem window after an Apply to a
-# port that fails, then message 124 after a change and Exit. Not part of the tests: it needs the
-# accessibility bus, which the test machines do not run.
+# Shows what a screen reader is told: runs Veltrane under a virtual X server (with openbox, so the
+# keyboard goes where a desktop would send it) with a private D-Bus session and the desktop's
+# accessibility bus (AT-SPI), drives it from the keyboard as a user would, and prints what an AT-SPI
+# listener receives at each step (focus, text inserted, radio buttons checked, windows coming up,
+# the caret in a text), with what a reader then reads of the object: role, name, description, value
+# and text. The steps: focus on each list and Down on it (Baud, Parity, Data bits, Stop bits, the
+# print-head list, the output-port window's Port list), Tab into each radio group and Down in it, a
+# number field with its unit, message 22 and the communication-problem window after an Apply to a
+# port that fails, Tab through the links of the help and Down in it, and message 124 after Exit.
+# For the windows that come up it also prints their accessible tree. Not part of the tests: it
+# needs the accessibility bus, which the test machines do not run.
 #
 #   scripts/accessibility.sh
 #   VELTOOL=/path/to/veltool scripts/accessibility.sh    takes another build of the program
@@ -12,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-scripts/setup.sh xvfb xdotool at-spi2-core python3-pyatspi dbus-daemon
+scripts/setup.sh xvfb xdotool openbox at-spi2-core python3-pyatspi dbus-daemon
 build_dir="${BUILD_DIR:-build}"
 if [ -z "${VELTOOL:-}" ]; then
   cmake -S . -B "$build_dir" >/dev/null
@@ -28,18 +33,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program directory: the sample data and a current state whose only port, COM1, is mapped to a
-# device that does not exist, so that Apply fails.
+# The program directory: the sample data and a current state whose ports are COM1, mapped to a
+# device that does not exist, so that Apply fails, and COM2.
 program="$work/program"
-mkdir "$program"
-cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
-# The windows are a part of the program beside it.
-cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$program/"
-cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
+# The program and its data as the build's own install rules lay them out.
+cmake --install "$(dirname "${VELTOOL:-$build_dir/veltool}")" --prefix "$work/install" >/dev/null
+mv "$work/install/lib/veltrane" "$program"
 type="Veltrane VT-4 Industrial"
 {
   printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"
-  printf '[Ports]\nEnumerated=1\nPort1=COM1\n\n'
+  printf '[Ports]\nEnumerated=1\nPort1=COM1\nPort2=COM2\n\n'
   printf '[Port Devices]\nCOM1=no-such-device\n\n'
 } > "$program/VLTCurr.ini"
 
@@ -61,6 +64,9 @@ export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 pids+=($!)
 # Qt speaks AT-SPI only when a screen reader is said to be running; this says so for the program.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# A window manager, which hands the keyboard back to a window when a dialog over it closes.
+openbox >/dev/null 2>&1 &
+pids+=($!)
 
 (cd "$program" && exec ./veltool) >"$work/veltool.log" 2>&1 &
 veltool_pid=$!
@@ -73,12 +79,24 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 veltool_pid = int(sys.argv[1])
+heard = []
 
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+
+
+def pump(seconds):
+    """Runs the listener's event loop for a while: the events arrive through it."""
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
 
 
 def application():
@@ -112,7 +130,7 @@ def wait_for(app, describe, test, known=()):
         for window in showing_windows(app):
             if window not in known and test(window):
                 return window
-        time.sleep(0.1)
+        pump(0.1)
     sys.exit("no " + describe + " appeared")
 
 
@@ -137,16 +155,22 @@ def one_line(text):
     return text.replace("\n", "\\n")
 
 
-def dump(node, depth=0):
+def describe(node):
+    """What a reader reads of a node: role, name, description, text, value, labels and states."""
     fields = ["role=" + node.getRoleName(), "name=\"%s\"" % one_line(node.name)]
     if node.description:
         fields.append("description=\"%s\"" % one_line(node.description))
     text = text_of(node)
     if text:
-        fields.append("text=\"%s\"" % one_line(text))
+        fields.append("text=\"%s\"" % one_line(text if len(text) < 90 else text[:87] + "..."))
     value = value_of(node)
     if value:
         fields.append("value=" + value)
+    labels = [target.name for relation in node.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    if labels:
+        fields.append("labelled-by=" + "|".join(labels))
     states = node.getState()
     # A reader passes over what is not showing (a button that the layout hides).
     if not states.contains(pyatspi.STATE_SHOWING):
@@ -155,7 +179,13 @@ def dump(node, depth=0):
         fields.append("insensitive")
     if states.contains(pyatspi.STATE_FOCUSED):
         fields.append("focused")
-    print("  " * depth + " ".join(fields))
+    if states.contains(pyatspi.STATE_CHECKED):
+        fields.append("checked")
+    return " ".join(fields)
+
+
+def dump(node, depth=0):
+    print("  " * depth + describe(node))
     for child in node:
         if child is not None:
             dump(child, depth + 1)
@@ -168,27 +198,50 @@ def show(title, window):
     sys.stdout.flush()
 
 
-def x_window(name):
-    """The X window id of the shown window whose title is name (Qt may add the program's name)."""
-    for _ in range(100):
-        ids = xdotool("search", "--onlyvisible", "--name", "^%s( [^A-Za-z ]+ Veltrane)?$" % name).split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.1)
-    sys.exit("no X window " + name)
-
-
-def click(window_id, x, y):
-    xdotool("mousemove", "--window", window_id, str(x), str(y), "click", "1")
-
-
-def press_button(app_window, caption):
-    """Presses a button of the window by its caption, as a reader's user would."""
-    for node in walk(app_window):
-        if node.getRoleName() == "push button" and node.name.replace("&", "") == caption:
-            node.queryAction().doAction(0)
+def listen(event):
+    """What the listener receives, as a reader gets it; the program's own events only."""
+    try:
+        if event.host_application is None or event.host_application.get_process_id() != veltool_pid:
             return
-    sys.exit("no button " + caption)
+        kind = event.type
+        if kind.startswith("object:state-changed:") and not event.detail1:
+            return
+        # A reader follows the text of what has the focus (or of the edit field inside it); the
+        # windows rewriting other fields are no news to it.
+        if kind.startswith("object:text-") and not any(
+                node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
+                for node in (event.source, event.source.parent)):
+            return
+        if kind == "object:text-changed:insert":
+            data = one_line(str(event.any_data))
+            line = "%s data=\"%s\" on %s \"%s\"" % (kind, data if len(data) < 90 else data[:87] + "...",
+                                                   event.source.getRoleName(), event.source.name)
+        elif kind == "object:text-caret-moved":
+            text = event.source.queryText()
+            line_text = text.getTextAtOffset(event.detail1, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+            line = "%s offset=%d line=\"%s\" on %s \"%s\"" % (kind, event.detail1, one_line(line_text).strip(),
+                                                              event.source.getRoleName(), event.source.name)
+        elif kind == "window:activate" and event.source.getRoleName() == "alert":
+            texts = [one_line(node.name) for node in walk(event.source) if node.getRoleName() == "label"]
+            line = "%s %s; its text: \"%s\"" % (kind, describe(event.source), " / ".join(texts))
+        else:
+            line = "%s %s" % (kind, describe(event.source))
+        heard.append(line)
+    except Exception as error:  # an object gone by the time it is read
+        heard.append("%s (%s)" % (event.type, error))
+
+
+def step(title, action, seconds=1.5):
+    """Does what the user does, and prints what the listener received meanwhile."""
+    pump(0.3)
+    del heard[:]
+    action()
+    pump(seconds)
+    print("--- " + title)
+    for line in heard:
+        print("    " + line)
+    print()
+    sys.stdout.flush()
 
 
 def walk(node):
@@ -198,60 +251,106 @@ def walk(node):
             yield from walk(child)
 
 
+def named(window, role, name):
+    for node in walk(window):
+        if node.getRoleName() == role and node.name.replace("&", "") == name:
+            return node
+    sys.exit("no %s %s" % (role, name))
+
+
+def keys(*names):
+    return lambda: xdotool("key", "--delay", "150", *names)
+
+
+def focus_on(node):
+    """The keyboard to a control, as a reader's user moves there (its component's grab_focus)."""
+    return lambda: node.queryComponent().grabFocus()
+
+
+def press(window, caption):
+    """Presses a button of the window by its caption, as a reader's user would."""
+    named(window, "push button", caption).queryAction().doAction(0)
+
+
+pyatspi.Registry.registerEventListener(listen, "focus:", "object:state-changed:checked",
+                                       "object:text-changed:insert", "object:text-caret-moved",
+                                       "window:activate")
+
 app = application()
 main = wait_for(app, "main window", lambda w: w.getRoleName() == "frame")
-main_x = x_window("Veltrane")
-xdotool("windowfocus", "--sync", main_x)
-# The client area (533 by 438) lies below the menu bar; the buttons stand at left 440, 89 by 25.
-client_top = int(xdotool("getwindowgeometry", "--shell", main_x).split("HEIGHT=")[1].split()[0]) - 438
+for _ in range(100):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Veltrane$"],
+                           capture_output=True, text=True).stdout.split()
+    if found:
+        break
+    pump(0.1)
+else:
+    sys.exit("no X window Veltrane")
+xdotool("windowactivate", "--sync", found[-1])
+pump(1)
 
+# The lists of the main window: focus on each, then Down, which must tell the new entry.
+for caption in ("Baud", "Parity", "Data bits", "Stop bits"):
+    step("focus on the list " + caption, focus_on(named(main, "combo box", caption)))
+    step("Down on the list " + caption, keys("Down"))
+    step("Up on the list " + caption, keys("Up"))
 
-def main_button(top):
-    click(main_x, 484, client_top + top + 12)
+# A number field with its unit: Tab from the last list into it.
+step("Tab from Stop bits into the field Heat Setting", keys("Tab"))
 
+# Each radio group from the control before it: Tab lands on the selected button; Down moves it.
+step("focus on the field Rewind Full", focus_on(named(main, "spin button", "Rewind Full")))
+step("Tab into the group Label Sensor", keys("Tab"))
+step("Down in the group Label Sensor", keys("Down"))
+step("Tab into the group Label Measurement", keys("Tab", "Tab"))
+step("Down in the group Label Measurement", keys("Down"))
 
-def show_some(title, window, wanted):
-    """Only the nodes of the window that pass wanted, each on its own."""
-    print("=== " + title)
-    for node in walk(window):
-        if wanted(node):
-            dump(node)
-    print()
-    sys.stdout.flush()
-
-
-show_some("main window: its first two number fields", main,
-          lambda node: node.getRoleName() == "spin button" and node.name in ("Heat Setting", "Ribbon Low"))
-
-# Advanced: its buttons and its first number field, then Cancel (no edit, so no question).
-main_button(312)
+# The advanced window's print-head list, then Cancel (a change is asked about: No keeps it open).
+step("Advanced (its button)", lambda: press(main, "Advanced"), 2.5)
 advanced = wait_for(app, "advanced window", lambda w: w.name == "Advanced Printer Settings")
-show_some("advanced window: its buttons and a number field", advanced,
-          lambda node: node.getRoleName() == "push button" or node.name == "Standard Advance")
-press_button(advanced, "Cancel")
-time.sleep(0.3)
+step("focus on the print-head list", focus_on(named(advanced, "combo box", "Print Head Type")))
+step("Down on the print-head list", keys("Down"))
+step("Up on the print-head list", keys("Up"))
+step("Esc in the advanced window", keys("Escape"), 2)
+for window in showing_windows(app):
+    if window.getRoleName() == "alert":
+        press(window, "Yes")
+pump(1)
 
-# Apply: the output-port window, then the failed send's message 22 and the problem window.
-main_button(376)
+# Apply: the output-port window and its Port list; OK sends to a port that fails: message 22,
+# then the communication-problem window.
+step("Apply", lambda: press(main, "Apply"), 2.5)
 port = wait_for(app, "output-port window", lambda w: w.name == "Communication Port")
 show("output-port window", port)
-click(x_window("Communication Port"), 53, 208)  # OK
+step("focus on the Port list", focus_on(named(port, "combo box", "Port connected to printer")))
+step("Down on the Port list", keys("Down"))
+step("Up on the Port list, back to COM1", keys("Up"))
+step("OK: message 22 appears", lambda: press(port, "OK"), 3)
 message = wait_for(app, "message 22", lambda w: w.getRoleName() == "alert" and w.name == "Veltrane")
 show("message 22", message)
-press_button(message, "OK")
+step("Enter on OK: the communication-problem window appears", keys("Return"), 3)
 problem = wait_for(app, "communication-problem window", lambda w: w.name == "Communication Port Problem")
 show("communication-problem window", problem)
-press_button(problem, "OK")
+step("Enter on OK", keys("Return"), 2)
 
-# A change (Label Mode off), then Exit: message 124.
-time.sleep(0.3)
-xdotool("windowfocus", "--sync", main_x)
-click(main_x, 265, 371)
-main_button(408)
+# The help: its topic a text named by its title; Tab goes from link to link, Down moves the caret,
+# Enter follows the link.
+step("Help > Help Topics (Alt+H, Enter)", keys("alt+h", "Return"), 3)
+viewer = wait_for(app, "help viewer", lambda w: w.getRoleName() == "dialog" and w.name == "Veltrane Help")
+step("Tab in the help", keys("Tab"))
+step("Tab in the help", keys("Tab"))
+step("Down in the help", keys("Down"))
+step("Down in the help", keys("Down"))
+step("Tab in the help, from the caret to the first link", keys("Tab"))
+step("Enter on the link", keys("Return"), 2.5)
+step("Esc closes the help", keys("Escape"), 2)
+
+# Exit after the changes above: message 124.
+step("Exit (Esc)", keys("Escape"), 3)
 message = wait_for(app, "message 124", lambda w: w.getRoleName() == "alert" and w.name == "Veltrane")
 show("message 124", message)
 try:
-    press_button(message, "Yes")
+    press(message, "Yes")
 except Exception:
     pass  # the program may end before it answers
 PYTHON

@@ -3,7 +3,9 @@
 # virtual X server, driven from outside with mouse clicks and keys, from a program directory of its
 # own with the sample data. Writes main.png, advanced.png, output-port.png, message-22.png,
 # communication-problem.png, message-105.png and about.png, once for each desktop theme: the plain
-# one in OUTDIR, a dark one in OUTDIR/dark and a high-contrast one in OUTDIR/high-contrast.
+# one in OUTDIR, a dark one in OUTDIR/dark and a high-contrast one in OUTDIR/high-contrast. On each
+# picture of the main window it measures the contrast of an empty radio button's and tick box's edge
+# with the window (controls need 3:1 to be found) and fails below that.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default build/screenshots)
 #   VELTOOL=/path/to/veltool scripts/screenshots.sh    takes another build of the program
@@ -41,12 +43,10 @@ trap cleanup EXIT
 # anew for each theme, so every run starts from the same state.
 program="$work/program"
 make_program() {
-  rm -rf "$program"
-  mkdir "$program"
-  cp "${VELTOOL:-$build_dir/veltool}" "$program/veltool"
-  # The windows are a part of the program beside it.
-  cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$program/"
-  cp "$root"/data/*.VLT "$root"/data/VLTText.ini "$root"/data/Veltool.hlp "$program/"
+  rm -rf "$program" "$work/install"
+  # The program and its data as the build's own install rules lay them out.
+  cmake --install "$(dirname "${VELTOOL:-$build_dir/veltool}")" --prefix "$work/install" >/dev/null
+  mv "$work/install/lib/veltrane" "$program"
   local type="Veltrane VT-4 Industrial"
   {
     printf '[Current]\nPrinter Type=%s\nPort=COM1\n\n' "$type"
@@ -154,6 +154,64 @@ shoot() {
   echo "$shots/$2.png"
 }
 
+# The least contrast, over the four sides of the indicator whose client-area box is $2 (x y w h) in
+# picture $1, between the window's face (at client point 480,100, an empty place) and the strongest
+# edge met going out from the indicator's middle; a side without an edge gives the indicator a gap.
+edge_contrast() {
+  local top=$(( $(identify -format '%h' "$1") - 438 ))
+  /usr/bin/python3 - "$1" "$top" $2 <<'PYTHON'
+import subprocess
+import sys
+
+picture, top, x, y, w, h = sys.argv[1], int(sys.argv[2]), *map(int, sys.argv[3:7])
+
+
+def pixels(left, upper, width, height):
+    ppm = subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (width, height, left, upper),
+                          "+repage", "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    data = ppm.split(b"\n", 3)[3]  # after "P6", the size and the depth
+    return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)]
+            for row in range(height)]
+
+
+def luminance(rgb):
+    linear = [c / 255 / 12.92 if c / 255 <= 0.03928 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+window = pixels(480, top + 100, 1, 1)[0][0]
+box = pixels(x - 1, top + y - 1, w + 2, h + 2)
+middle = ((w + 2) // 2, (h + 2) // 2)
+sides = []
+for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+    col, row, strongest = middle[0], middle[1], 1.0
+    while 0 <= col < w + 2 and 0 <= row < h + 2:
+        strongest = max(strongest, contrast(box[row][col], window))
+        col, row = col + dx, row + dy
+    sides.append(strongest)
+print("%.1f" % min(sides))
+PYTHON
+}
+
+# The edges of the empty indicators on the main window's picture: "Gap sensor" (a radio button,
+# 12 pixels at 258,30 of the client area) and "Align on leading edge" (a tick box, 13 pixels at
+# 258,117); both are empty in the sample state.
+check_indicators() {
+  local picture="$shots/main.png" radio box
+  radio="$(edge_contrast "$picture" "258 30 12 12")"
+  box="$(edge_contrast "$picture" "258 117 13 13")"
+  echo "$theme: empty radio button's edge $radio:1, empty tick box's edge $box:1 against the window"
+  if ! /usr/bin/python3 -c "import sys; sys.exit(0 if min($radio, $box) >= 3 else 1)"; then
+    echo "$theme: an empty indicator stands out less than 3:1 from the window" >&2
+    exit 1
+  fi
+}
+
 # The whole round of pictures with the program as it starts under the current theme.
 take_pictures() {
   (cd "$program" && exec ./veltool) >"$work/veltool.log" 2>&1 &
@@ -164,6 +222,7 @@ take_pictures() {
   # focus: give it the keyboard so the picture shows where the focus starts.
   xdotool windowfocus --sync "$main"
   shoot "$main" main
+  check_indicators
   # The client area (533 by 438) lies below the menu bar; its buttons stand at left 440, 89 by 25.
   client_top=$(( $(height_of "$main") - 438 ))
   main_button() { click "$main" 484 $(( client_top + $1 + 12 )); }

@@ -23,12 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A program directory of its own with the sample data, as an installed copy would be.
-mkdir "$work/program"
-cp "${VELTOOL:-$build_dir/veltool}" "$work/program/veltool"
-# The windows are a part of the program beside it.
-cp "$(dirname "${VELTOOL:-$build_dir/veltool}")/libveltrane_windows.so" "$work/program/"
-cp data/*.VLT data/VLTText.ini data/Veltool.hlp "$work/program/"
+# A program directory of its own with the sample data, as an installed copy would be: the build's
+# own install rules lay it out, whatever parts the program has.
+cmake --install "$(dirname "${VELTOOL:-$build_dir/veltool}")" --prefix "$work/install" >/dev/null
+ln -s "$work/install/lib/veltrane" "$work/program"
 
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -58,7 +58,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s program [arguments...]\n", argv[0]);
         return 2;
     }
-    Display *display = XOpenDisplay(nullptr);
+    // A busy X server may turn a connection away for a moment; that is before the clock starts.
+    Display *display = nullptr;
+    for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            usleep(100'000);
+    }
     if (!display) {
         std::fprintf(stderr, "no X display\n");
         return 2;

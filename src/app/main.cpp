@@ -1,24 +1,23 @@
-// Program entry: with a command ("veltool apply ..."), the command line on a QCoreApplication;
-// with --find-ports, the ports looked for again and reported on the terminal; otherwise the
-// windows, from the part of the program beside the executable that holds them (Windows.cpp).
+// Program entry: with a command ("veltool apply ...") or --find-ports, the command line on a
+// QCoreApplication; otherwise the windows, a program of their own beside the executable
+// (Windows.cpp), which takes this process's place.
 
 #include "cli/CommandLine.h"
-#include "link/FindPorts.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 // The folder of the executable itself, links followed (an installed copy runs from a link in bin),
-// where the windows' part lies beside it.
+// where the windows' program lies beside it.
 std::string executableFolder()
 {
     char path[PATH_MAX] = {};
@@ -28,18 +27,14 @@ std::string executableFolder()
     return folder.substr(0, folder.rfind('/'));
 }
 
-int runWindows(int argc, char **argv)
+// The same process goes on as the windows' program, with the same arguments, so whatever started
+// veltool (a desktop, a terminal, a test) sees one program from start to end.
+int runWindows(char **argv)
 {
-    const std::string module = executableFolder() + "/" VELTRANE_WINDOWS_MODULE;
-    // Never unloaded: Qt registers exit handlers of its own inside it.
-    void *windows = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using Entry = int (*)(int, char **);
-    const auto entry = windows ? reinterpret_cast<Entry>(::dlsym(windows, "veltraneRunWindows")) : nullptr;
-    if (!entry) {
-        std::fprintf(stderr, "veltool: the windows cannot be started: %s\n", ::dlerror());
-        return EXIT_FAILURE;
-    }
-    return entry(argc, argv);
+    const std::string program = executableFolder() + "/" VELTRANE_WINDOWS_PROGRAM;
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "veltool: the windows cannot be started: %s: %s\n", program.c_str(), std::strerror(errno));
+    return EXIT_FAILURE;
 }
 
 } // namespace
@@ -52,14 +47,8 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (cli::isCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
-        return cli::runCommandLine(arguments);
+        cli::StandardConsole console;
+        return cli::runCommandLine(arguments, console);
     }
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], FindPortsOption) == 0) {
-            QCoreApplication app(argc, argv);
-            QTextStream out(stdout);
-            QTextStream err(stderr);
-            return findPortsCommand(out, err);
-        }
-    return runWindows(argc, argv);
+    return runWindows(argv);
 }

@@ -143,14 +143,13 @@ std::vector<TypeEntry> printerTypes()
     return types;
 }
 
-ChosenSettings chooseSettings(const SettingsOptions &options)
+ChosenSettings chooseSettings(const SettingsOptions &options, const ProfileFile &state)
 {
     const std::vector<TypeEntry> types = printerTypes();
     if (types.empty())
         throw CliError{ExitRefused, QStringLiteral("no printer-type profile (*.VLT) in %1").arg(ProgramDir())};
 
     ChosenSettings chosen;
-    const QString statePath = currentStatePath();
     std::optional<ProfileFile> fromFile;
     const TypeEntry *type = nullptr;
     if (!options.settingsFile.isEmpty())
@@ -170,8 +169,7 @@ ChosenSettings chooseSettings(const SettingsOptions &options)
                                   [&](const TypeEntry &t) { return fromFile->hasSection(t.name); });
         }
     } else {
-        const QString inUse = ProfileFile::read(statePath, CurrentSection, PrinterTypeKey, QString());
-        type = findType(types, inUse);
+        type = findType(types, typeInUse(state));
         if (!type)
             type = &types.front();
     }
@@ -179,13 +177,9 @@ ChosenSettings chooseSettings(const SettingsOptions &options)
     chosen.profilePath = ProgramDir() + type->profile;
     const ProfileFile profile(chosen.profilePath);
 
-    if (fromFile) {
-        chosen.sourcePath = fromFile->path();
-    } else {
-        const ProfileFile state(statePath);
-        chosen.sourcePath = HasSettingsSection(state, chosen.type) ? statePath : chosen.profilePath;
-    }
-    chosen.values = rules::settingsValues(fromFile ? *fromFile : ProfileFile(chosen.sourcePath), chosen.type, profile);
+    const bool fromState = !fromFile && HasSettingsSection(state, chosen.type);
+    chosen.sourcePath = fromFile ? fromFile->path() : fromState ? state.path() : chosen.profilePath;
+    chosen.values = rules::settingsValues(fromFile ? *fromFile : fromState ? state : profile, chosen.type, profile);
 
     const QStringList heads = rules::readHeadList(profile);
     if (options.head) {
@@ -209,9 +203,11 @@ ChosenSettings chooseSettings(const SettingsOptions &options)
     return chosen;
 }
 
+QString typeInUse(const ProfileFile &state) { return state.readString(CurrentSection, PrinterTypeKey, QString()); }
+
 void recordApplied(const ChosenSettings &settings)
 {
-    ProfileFile::change(currentStatePath(), [&](ProfileFile &state) {
+    changeCurrentState([&](ProfileFile &state) {
         writeSettings(state, settings.type, settings.values);
         state.writeString(CurrentSection, PrinterTypeKey, settings.type);
     });

@@ -4,6 +4,8 @@
 
 #include "storage/ControlValues.h"
 
+class ProfileFile;
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,10 +27,11 @@ struct ChosenSettings {
     ControlValues values;
 };
 
-// Throws CliError: an unknown type (usage), a settings file that is missing, too large, unreadable
-// or no settings file (refused), a --set key that does not exist or a value its setting cannot take
-// (usage), a head number the type does not have (usage).
-ChosenSettings chooseSettings(const SettingsOptions &options);
+// The settings the options name, with the current-state file as the command read it (the type in
+// use, the values last applied). Throws CliError: an unknown type (usage), a settings file that is
+// missing, too large, unreadable or no settings file (refused), a --set key that does not exist or
+// a value its setting cannot take (usage), a head number the type does not have (usage).
+ChosenSettings chooseSettings(const SettingsOptions &options, const ProfileFile &state);
 
 // The printer types found beside the program, in the order the window lists them.
 struct TypeEntry {
@@ -38,7 +41,11 @@ struct TypeEntry {
 std::vector<TypeEntry> printerTypes();
 
 // Records the values as the windows record a successful apply: every setting in the type's section
-// of the current-state file, and the type as the one in use. Throws FileWriteError.
+// of the current-state file, and the type as the one in use, under the file's lock. Throws
+// FileWriteError.
 void recordApplied(const ChosenSettings &settings);
+
+// The printer type the current-state file names as the one in use; empty when it names none.
+QString typeInUse(const ProfileFile &state);
 
 } // namespace cli

@@ -1,22 +1,16 @@
 #pragma once
-// The commands of the command line, each over its parsed options. Each returns its exit status or
-// throws CliError; ConversionError and FileWriteError are the runner's to report.
+// The commands of the command line, in the order the general help lists them.
 
-#include "cli/ChosenSettings.h"
-#include "cli/Output.h"
+#include "cli/Command.h"
 
-#include <QCommandLineParser>
+#include <memory>
+#include <vector>
 
 namespace cli {
 
-// The settings options every command that reads settings takes: --type, --settings, --set, --head.
-SettingsOptions settingsOptions(const QCommandLineParser &parser);
+const std::vector<std::unique_ptr<Command>> &commands();
 
-int typesCommand(const QCommandLineParser &parser, const Output &out);
-int showCommand(const QCommandLineParser &parser, const Output &out);
-int checkCommand(const QCommandLineParser &parser, const Output &out);
-int previewCommand(const QCommandLineParser &parser, const Output &out);
-int applyCommand(const QCommandLineParser &parser, const Output &out);
-int printCommand(const QCommandLineParser &parser, const Output &out);
+// The command of that name, or none.
+const Command *findCommand(const QString &name);
 
 } // namespace cli

@@ -1,6 +1,8 @@
 #pragma once
-// Where a command's words go: results to standard output, as text or one JSON object per line,
-// problems to standard error. Each call writes whole lines at once.
+// Where a command's words go: results to the console's output, as text or one JSON object per
+// line, problems to its error stream. Each call writes whole lines at once.
+
+#include "cli/Console.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,15 +12,16 @@ namespace cli {
 
 class Output {
 public:
-    explicit Output(bool json = false) : m_json(json) {}
+    Output(Console &console, bool json) : m_console(console), m_json(json) {}
     bool json() const { return m_json; }
 
-    void text(const QString &lines) const;        // standard output, as it stands
-    void bytes(const QByteArray &raw) const;      // standard output, byte for byte
-    void object(const QJsonObject &object) const; // standard output, one line
-    void problem(const QString &lines) const;     // standard error, each line led by "veltool: "
+    void text(const QString &lines) const;        // results, as they stand
+    void bytes(const QByteArray &raw) const;      // results, byte for byte
+    void object(const QJsonObject &object) const; // results, one line
+    void problem(const QString &lines) const;     // problems, each line led by "veltool: "
 
 private:
+    Console &m_console;
     bool m_json = false;
 };
 

@@ -29,24 +29,24 @@ QByteArray spoolItem(bool fieldEnabled, bool unitFitted, const QString &millimet
 
 QByteArray buildAdvancedString(const AdvancedSettingsSnapshot &s)
 {
+    using S = Setting;
     QByteArray out(CommandHeader);
-    out += spoolItem(s.rewindMaxEnabled, s.rewinderFitted, s.rewindMax, 'E');
-    out += spoolItem(s.ribbonMaxEnabled, s.transferFitted, s.ribbonMax, 'I');
-    out += commandItem(copiedWholeNumber(s.measurement), 'M');
-    out += commandItem(s.noPrintOverRun ? "1" : "0", 'O');
-    out += commandItem(sysUnits(s.headAlignment), 'X');
-    out += commandItem(sysUnits(s.autoAdvanceDistance), 'a');
-    out += commandItem(sysUnits(s.standardAdvance), 'b');
-    out += commandItem(copiedWholeNumber(s.defaultCache), 'c');
-    out += commandItem(copiedWholeNumber(s.extraCache), 'e');
-    out += commandItem(sysUnits(s.sensorOffset), 'd');
-    out += commandItem(sysUnits(s.cutterOffset), 'k');
-    out += commandItem(percentToByte(s.motorCurrent), 'm');
-    out += commandItem(sysUnits(s.tearbarOffset), 't');
-    out += commandItem(number(parseInt(s.maxSpeed) / 5), 'v');
-    // Sent as they stand in every general string.
-    out += "\x1B#1200x";
-    out += "\x1B#16g";
+    out += spoolItem(s.rewindMaxEnabled, s.rewinderFitted, s.rewindMax, printerLetter(S::RewindMax));
+    out += spoolItem(s.ribbonMaxEnabled, s.transferFitted, s.ribbonMax, printerLetter(S::RibbonMax));
+    out += commandItem(copiedWholeNumber(s.measurement), printerLetter(S::Measurement));
+    out += commandItem(s.noPrintOverRun ? "1" : "0", printerLetter(S::NoPrintOverRun));
+    out += commandItem(sysUnits(s.headAlignment), printerLetter(S::HeadAlignment));
+    out += commandItem(sysUnits(s.autoAdvanceDistance), printerLetter(S::AutoAdvanceDistance));
+    out += commandItem(sysUnits(s.standardAdvance), printerLetter(S::StandardAdvance));
+    out += commandItem(copiedWholeNumber(s.defaultCache), printerLetter(S::DefaultCache));
+    out += commandItem(copiedWholeNumber(s.extraCache), printerLetter(S::ExtraCache));
+    out += commandItem(sysUnits(s.sensorOffset), printerLetter(S::SensorOffset));
+    out += commandItem(sysUnits(s.cutterOffset), printerLetter(S::CutterOffset));
+    out += commandItem(percentToByte(s.motorCurrent), printerLetter(S::MotorCurrent));
+    out += commandItem(sysUnits(s.tearbarOffset), printerLetter(S::TearbarOffset));
+    out += commandItem(number(parseInt(s.maxSpeed) / FifthsStep), printerLetter(S::MaxSpeed));
+    for (const char *fixed : GeneralFixedItems)
+        out += fixed;
     out += CommandClose;
     return out;
 }
@@ -64,12 +64,12 @@ PrintHeadData readPrintHeadData(const ProfileFile &profile, int headNumber)
 QByteArray buildPrintHeadString(const PrintHeadData &head, const QString &resistance)
 {
     QByteArray out(CommandHeader);
-    out += commandItem(number(parseInt(NormaliseDecimal(head.width))), 'W');
-    out += commandItem(number(parseInt(head.type)), 'h');
+    out += commandItem(number(parseInt(NormaliseDecimal(head.width))), HeadWidthLetter);
+    out += commandItem(number(parseInt(head.type)), HeadTypeLetter);
     const double ohms = roundHalfEven(parseDecimal(resistance));
     if (!(std::fabs(ohms) < 9.2e18))
         throw ConversionError(QStringLiteral("'%1' is out of range").arg(resistance));
-    out += commandItem(number(qlonglong(ohms)), 'r');
+    out += commandItem(number(qlonglong(ohms)), printerLetter(Setting::Resistance));
     out += CommandClose;
     return out;
 }
@@ -80,10 +80,10 @@ AdvancedSettingsSnapshot advancedSnapshot(const ControlValues &c)
     AdvancedSettingsSnapshot s;
     s.rewindMax = c.text(S::RewindMax);
     s.rewindMaxEnabled = c.enabled(S::RewindMax);
-    s.rewinderFitted = c.checked(S::RewinderFitted);
+    s.rewinderFitted = c.checked(*printerItem(S::RewindMax).onlyWhenTicked);
     s.ribbonMax = c.text(S::RibbonMax);
     s.ribbonMaxEnabled = c.enabled(S::RibbonMax);
-    s.transferFitted = c.checked(S::TransferFitted);
+    s.transferFitted = c.checked(*printerItem(S::RibbonMax).onlyWhenTicked);
     s.measurement = c.text(S::Measurement);
     s.noPrintOverRun = c.checked(S::NoPrintOverRun);
     s.headAlignment = c.text(S::HeadAlignment);

@@ -8,6 +8,12 @@
 
 class ProfileFile;
 
+// The items every general string ends with, as they stand.
+inline constexpr const char *GeneralFixedItems[] = {"\x1B#1200x", "\x1B#16g"};
+// The print head's width in dots and its type code, from the printer type's profile.
+inline constexpr char HeadWidthLetter = 'W';
+inline constexpr char HeadTypeLetter = 'h';
+
 // What the general advanced string reads of the advanced window, taken at the moment of the build.
 struct AdvancedSettingsSnapshot {
     QString rewindMax;             // the largest rewind roll, in mm

@@ -1,24 +1,12 @@
 #include "commands/CommandStrings.h"
 
+#include "storage/Blanks.h"
 #include "storage/Errors.h"
 #include "storage/Numbers.h"
 
 #include <cmath>
 
 namespace {
-
-// Blanks, the C0 control characters and DEL, which the Delete key's text or a file can leave behind.
-bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
-
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::int64_t wholeNumber(const QString &text)
 {
@@ -29,20 +17,41 @@ std::int64_t wholeNumber(const QString &text)
 
 QByteArray number(std::int64_t value) { return QByteArray::number(qlonglong(value)); }
 
+// What a list's selected entry adds to an item it shares with others.
+int entryCode(Setting setting, int index)
+{
+    const auto codes = printerItem(setting).entryCodes;
+    return index >= 0 && index < int(codes.size()) ? codes[std::size_t(index)] : 0;
+}
+
+// What a box adds to the options item.
+int optionBit(Setting setting, bool ticked)
+{
+    const PrinterItem &item = printerItem(setting);
+    return ticked != item.bitWhenClear ? item.bit : 0;
+}
+
 } // namespace
+
+std::optional<std::int64_t> sysUnitsOf(double millimetres)
+{
+    const double units = roundHalfEven(millimetres * 8.0);
+    if (!(std::fabs(units) < 9.2e18))
+        return std::nullopt;
+    return std::int64_t(units);
+}
 
 QString MMToSysUnits(const QString &text)
 {
-    const double mm = parseDecimal(text);
-    const double units = roundHalfEven(mm * 8.0);
-    if (!(std::fabs(units) < 9.2e18))
+    const auto units = sysUnitsOf(parseDecimal(text));
+    if (!units)
         throw ConversionError(QStringLiteral("'%1' is out of range").arg(text));
-    return QString::number(qlonglong(units));
+    return QString::number(qlonglong(*units));
 }
 
 QByteArray copiedWholeNumber(const QString &text)
 {
-    const QString trimmed = trimControls(text);
+    const QStringView trimmed = trimmedBy(text, isBlankOrControl);
     qsizetype i = trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
     bool ok = i < trimmed.size();
     for (; ok && i < trimmed.size(); ++i)
@@ -52,52 +61,47 @@ QByteArray copiedWholeNumber(const QString &text)
     return trimmed.toLatin1();
 }
 
-QByteArray percentToByte(const QString &text) { return number(wholeNumber(text) * 255 / 100); }
+std::int64_t percentByte(std::int64_t percent) { return percent * 255 / 100; }
 
-QByteArray commandItem(const QByteArray &value, char letter) { return QByteArray("\x1B#") + value + letter; }
+QByteArray percentToByte(const QString &text) { return number(percentByte(wholeNumber(text))); }
+
+QByteArray commandItem(const QByteArray &value, char letter)
+{
+    return QByteArray(ItemStart) + value + letter;
+}
 
 QByteArray buildMainString(const MainSettingsSnapshot &s)
 {
+    using S = Setting;
     QByteArray out(CommandHeader);
     if (s.sensorCode)
-        out += commandItem(number(*s.sensorCode), 'A');
-    out += commandItem(number(wholeNumber(s.baud) / 1200), 'B');
+        out += commandItem(number(*s.sensorCode), printerLetter(RadioGroup::LabelSensor));
+    out += commandItem(number(wholeNumber(s.baud) / BaudCodeStep), printerLetter(S::Baud));
 
-    int framing = 0;
-    if (s.stopBitsIndex == 1)
-        framing += 1;
-    if (s.dataBitsIndex == 1)
-        framing += 2;
-    if (s.parityIndex == 1)
-        framing += 8;
-    else if (s.parityIndex == 2)
-        framing += 12;
-    out += commandItem(number(framing), 'C');
+    const int framing = entryCode(S::StopBits, s.stopBitsIndex) + entryCode(S::DataBits, s.dataBitsIndex) +
+                        entryCode(S::Parity, s.parityIndex);
+    out += commandItem(number(framing), printerLetter(S::Parity));
 
-    int options = 4;
+    int options = OptionsAlwaysSet;
     if (s.softDipEnabled) {
-        options += 128;
-        if (!s.thermalTransfer)
-            options += 1;
-        if (s.labelMode)
-            options += 2;
-        if (s.labelPresentSensor)
-            options += 8;
+        options += optionBit(S::SoftDip, true);
+        options += optionBit(S::ThermalTransfer, s.thermalTransfer);
+        options += optionBit(S::LabelMode, s.labelMode);
+        options += optionBit(S::LabelPresentSensor, s.labelPresentSensor);
     }
-    if (s.cutterEnabled && s.cutterTicked)
-        options += 16;
-    out += commandItem(number(options), 'D');
+    options += optionBit(S::CutterFitted, s.cutterEnabled && s.cutterTicked);
+    out += commandItem(number(options), printerLetter(S::CutterFitted));
 
-    out += commandItem(MMToSysUnits(s.rewindHigh).toLatin1(), 'F');
-    out += commandItem(MMToSysUnits(s.rewindFull).toLatin1(), 'G');
-    out += commandItem(copiedWholeNumber(s.heatSetting), 'H');
-    out += commandItem(MMToSysUnits(s.ribbonLow).toLatin1(), 'J');
-    out += commandItem(MMToSysUnits(s.ribbonOut).toLatin1(), 'K');
-    out += commandItem(s.alignLeadingEdge ? "1" : "0", 'L');
-    out += commandItem(copiedWholeNumber(s.printSpeed), 'S');
+    out += commandItem(MMToSysUnits(s.rewindHigh).toLatin1(), printerLetter(S::RewindHigh));
+    out += commandItem(MMToSysUnits(s.rewindFull).toLatin1(), printerLetter(S::RewindFull));
+    out += commandItem(copiedWholeNumber(s.heatSetting), printerLetter(S::HeatSetting));
+    out += commandItem(MMToSysUnits(s.ribbonLow).toLatin1(), printerLetter(S::RibbonLow));
+    out += commandItem(MMToSysUnits(s.ribbonOut).toLatin1(), printerLetter(S::RibbonOut));
+    out += commandItem(s.alignLeadingEdge ? "1" : "0", printerLetter(S::AlignLeadingEdge));
+    out += commandItem(copiedWholeNumber(s.printSpeed), printerLetter(S::PrintSpeed));
     if (s.measurementCode)
-        out += commandItem(number(*s.measurementCode), 'f');
-    out += commandItem(percentToByte(s.lpsThreshold), 's');
+        out += commandItem(number(*s.measurementCode), printerLetter(RadioGroup::LabelMeasurement));
+    out += commandItem(percentToByte(s.lpsThreshold), printerLetter(S::LpsThreshold));
     out += CommandClose;
     return out;
 }

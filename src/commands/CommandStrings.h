@@ -5,15 +5,22 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 inline constexpr const char *CommandHeader = "%%XCCS00";
 inline constexpr const char *CommandClose = "\x1B#w";
 inline constexpr const char *RestartCommand = "\x1B#!!";
+// What every item begins with.
+inline constexpr const char *ItemStart = "\x1B#";
+// The options item "D" always has this bit set.
+inline constexpr int OptionsAlwaysSet = 4;
 
 // Millimetres (a field's text, locale separator) to eighths of a millimetre, halves to even.
 // Throws ConversionError for a text that is no decimal number.
 QString MMToSysUnits(const QString &text);
+// The same for a number: nothing when the result is beyond a 64-bit whole number.
+std::optional<std::int64_t> sysUnitsOf(double millimetres);
 
 // The text of a field that goes to the printer as it stands ("H", "S", ...): trimmed of blanks
 // and control characters, and refused unless it is an optional minus and digits, so no text can
@@ -22,6 +29,7 @@ QByteArray copiedWholeNumber(const QString &text);
 
 // Percent to the byte the printer takes: p * 255 / 100, fraction dropped.
 QByteArray percentToByte(const QString &text);
+std::int64_t percentByte(std::int64_t percent);
 
 // One item: ESC "#" value letter.
 QByteArray commandItem(const QByteArray &value, char letter);

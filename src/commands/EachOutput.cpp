@@ -1,6 +1,5 @@
 #include "commands/EachOutput.h"
 
-#include "storage/CurrentState.h"
 #include "storage/Errors.h"
 #include "storage/Messages.h"
 #include "storage/ProgramDir.h"
@@ -50,6 +49,7 @@ public:
     }
     OutputRequest chooseOutput(bool) override { return m_run.output; }
     void showCommunicationProblem(const PortFailure &) override {}
+    void showFileProblem(const PortFailure &) override {}
     void saveAppliedSettings() override { m_run.applied = true; }
 
 private:
@@ -75,9 +75,6 @@ void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory
     };
     try {
         run.result = sequence(user, counted);
-    } catch (const FileWriteError &error) {
-        PortFailure failure = fileFailure(error.path(), PortStep::Write, error.reason());
-        run.result = failure;
     } catch (const AppError &error) {
         run.result = thrownFailure(run.output, error.message());
     } catch (const std::exception &error) {
@@ -89,7 +86,7 @@ void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory
 
 std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
                                         const ChannelFactory &channels, int parallel,
-                                        const std::function<void(const OutputRun &)> &finished)
+                                        const std::function<void(std::size_t, const OutputRun &)> &finished)
 {
     std::vector<OutputRun> runs(outputs.size());
     for (std::size_t i = 0; i < outputs.size(); ++i)
@@ -97,10 +94,9 @@ std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &output
     if (runs.empty())
         return runs;
 
-    // What every run reads on the way: asked once here, so that no two threads race to make the
-    // user's own copy of the current-state file or to look up the program's folder first.
+    // What every run reads on the way: asked once here, so that no two threads race to look up the
+    // program's folder first.
     (void)ProgramDir();
-    (void)currentStatePath();
 
     std::mutex telling;
     std::atomic<std::size_t> next{0};
@@ -109,7 +105,7 @@ std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &output
             runOne(runs[i], sequence, channels);
             if (finished) {
                 const std::lock_guard<std::mutex> one(telling);
-                finished(runs[i]);
+                finished(i, runs[i]);
             }
         }
     };

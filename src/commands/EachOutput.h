@@ -30,10 +30,11 @@ inline constexpr int DefaultParallelOutputs = 16;
 // thread of its own with its own channels from `channels`. Each run's user answers the output-port
 // window with that run's output and each message with its one button (a run's messages, 22 and 34,
 // only inform), and takes note of the save instead of saving: the caller records once, after all
-// runs, what it decides from them. `finished` is called for each run as it ends, on the thread that
-// ran it, never two calls at once, so the caller can tell each result whole. A run that throws (an
-// output file that cannot be written) ends as a failure with the error's words; the other runs go
-// on. Returns the runs in the order of the outputs.
+// runs, what it decides from them. `finished` is called for each run as it ends, with the output's
+// index, on the thread that ran it, never two calls at once, so the caller can tell each result
+// whole. A run that throws (a value that does not convert, a thread's own failure) ends as a
+// failure with the error's words; the other runs go on. Returns the runs in the order of the
+// outputs.
 std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
                                         const ChannelFactory &channels, int parallel,
-                                        const std::function<void(const OutputRun &)> &finished = {});
+                                        const std::function<void(std::size_t, const OutputRun &)> &finished = {});

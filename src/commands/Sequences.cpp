@@ -4,29 +4,26 @@
 #include "link/FileChannel.h"
 #include "link/PortChannels.h"
 #include "link/PortSession.h"
-#include "storage/Errors.h"
 #include "storage/Messages.h"
 
-std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output)
+std::unique_ptr<PortChannel> outputChannel(const OutputRequest &output, const PortDeviceMap &devices)
 {
     if (output.choice == OutputRequest::Choice::File)
         return std::make_unique<FileChannel>();
-    return channelForPort(output.port);
+    return channelForPort(output.port, devices);
+}
+
+ChannelFactory outputChannels(PortDeviceMap devices)
+{
+    return [devices = std::move(devices)](const OutputRequest &output) { return outputChannel(output, devices); };
 }
 
 namespace {
 
-// The link reports a file it could not write as a result, like any channel; for the user it is a
-// file error like any other, which ends the action in the error box with the file's name.
-void raiseFileFailure(const PortResult &result)
-{
-    if (!result.ok())
-        throw FileWriteError(result.failure().port, result.failure().reason);
-}
-
-// The writes into the output file, one channel from open to close.
-void writeFile(const QString &path, const QList<QByteArray> &writes, const OutputRequest &output,
-               const ChannelFactory &channels)
+// The writes into the output file, one channel from open to close. A file that could not be
+// written is, for the user, a file error like any other: the error box with the file's name.
+PortResult writeFile(const QString &path, const QList<QByteArray> &writes, SequenceUser &user,
+                     const OutputRequest &output, const ChannelFactory &channels)
 {
     PortSession session(channels(output));
     PortResult result = session->OpenPort(path);
@@ -35,7 +32,9 @@ void writeFile(const QString &path, const QList<QByteArray> &writes, const Outpu
             result.also(session->SendString(bytes));
     if (result)
         result.also(session->ClosePort());
-    raiseFileFailure(result);
+    if (!result)
+        user.showFileProblem(result.failure());
+    return result;
 }
 
 } // namespace
@@ -48,8 +47,7 @@ PortResult applyChanges(const OutputRequest &output, const ApplyStrings &strings
         return {};
     case OutputRequest::Choice::File:
         // The file never carries the restart: it is not sent to a printer that could take it now.
-        writeFile(output.file, {strings.build()}, output, channels);
-        return {};
+        return writeFile(output.file, {strings.build()}, user, output, channels);
     case OutputRequest::Choice::Port:
         break;
     }
@@ -79,8 +77,11 @@ ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const Chan
     const OutputRequest output = user.chooseOutput(true);
     const PortResult result = applyChanges(output, strings, user, channels);
     if (!result) {
-        user.message(msg::SendFailed);
-        user.showCommunicationProblem(result.failure());
+        // An output file's failure has had its error box.
+        if (output.choice == OutputRequest::Choice::Port) {
+            user.message(msg::SendFailed);
+            user.showCommunicationProblem(result.failure());
+        }
         return {ApplyOutcome::Failed, result};
     }
     if (output.choice == OutputRequest::Choice::Cancel)
@@ -122,8 +123,7 @@ PortResult sendAll(const QList<QByteArray> &writes, SequenceUser &user, const Ou
     case OutputRequest::Choice::Cancel:
         return {};
     case OutputRequest::Choice::File:
-        writeFile(output.file, writes, output, channels);
-        return {};
+        return writeFile(output.file, writes, user, output, channels);
     case OutputRequest::Choice::Port:
         break;
     }

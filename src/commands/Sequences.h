@@ -4,6 +4,7 @@
 // SequenceUser, and to the printer through a channel, so they need no window of their own.
 
 #include "link/PortChannel.h"
+#include "link/PortNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,13 +30,20 @@ public:
     virtual OutputRequest chooseOutput(bool offerRestart) = 0;
     // The communication-problem window, after message 22 of a failed apply, with what failed.
     virtual void showCommunicationProblem(const PortFailure &failure) = 0;
+    // The error box, for an output file that could not be written ("Unable to write to PATH
+    // (reason)"), as for any file the program cannot write.
+    virtual void showFileProblem(const PortFailure &failure) = 0;
     // Records the settings of all three windows as the printer's current state, and the printer type.
     virtual void saveAppliedSettings() = 0;
 };
 
 // Makes the channel for an output: a port by name, or a file. Tests may count or replace them.
 using ChannelFactory = std::function<std::unique_ptr<PortChannel>(const OutputRequest &)>;
-std::unique_ptr<PortChannel> defaultChannel(const OutputRequest &output);
+
+// The channel the windows and the command line give an output: a file's, or the one the port's
+// device calls for, which the device map the action read at its start leads to.
+std::unique_ptr<PortChannel> outputChannel(const OutputRequest &output, const PortDeviceMap &devices);
+ChannelFactory outputChannels(PortDeviceMap devices);
 
 // The string an apply sends, built only when the sequence needs it (after the port is open).
 // Throws ConversionError for a value that does not convert.
@@ -50,13 +58,12 @@ struct ApplyStrings {
 };
 
 // ApplyChangesMain and ApplyChangesAdvanced: sends (Port) or writes (File) the string, exactly one
-// write, and shows message 34 after a port apply without restart. Gives back the port's failure
-// when sending to a port failed. A file that cannot be written throws FileWriteError ("Unable to
-// write to PATH (reason)"), and a value that does not convert ConversionError: like every file
-// and conversion error, they end the user's action in the error box. The channel is closed on
-// every way out.
+// write, and shows message 34 after a port apply without restart. Gives back what failed when
+// sending to the port or writing the file failed. A value that does not convert throws
+// ConversionError: like every conversion error, it ends the user's action in the error box. The
+// channel is closed on every way out.
 PortResult applyChanges(const OutputRequest &output, const ApplyStrings &strings, SequenceUser &user,
-                        const ChannelFactory &channels = defaultChannel);
+                        const ChannelFactory &channels);
 
 enum class ApplyOutcome { Cancelled, Applied, Failed };
 
@@ -66,9 +73,9 @@ struct ApplyResult {
 };
 
 // An apply after its own checks: the output-port window, applyChanges for the chosen output, then
-// the save on success, or message 22 and the communication-problem window with the failure when
-// sending to the port failed.
-ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels = defaultChannel);
+// the save on success; message 22 and the communication-problem window with the failure when
+// sending to the port failed, the error box when the file could not be written.
+ApplyResult runApply(const ApplyStrings &strings, SequenceUser &user, const ChannelFactory &channels);
 
 // The restart command, and the framing restore that may precede it.
 inline constexpr const char *FramingRestore = "\x1B#2C\x1B#8B";
@@ -81,7 +88,7 @@ inline constexpr const char *CalibrationCommand = "%%XCCS00\x1B" "g";
 // Print Label or Print Info (PrintTest), and Calibrate: the output-port window without the restart,
 // then the writes to the port, or into the file when one was chosen. Any failed step of a port
 // gives one message 22, so a label that was never printed does not pass for one that was, and the
-// first failure comes back. A file that cannot be written throws FileWriteError, as for an apply.
+// first failure comes back. A file that cannot be written gives the error box, as for an apply.
 PortResult runPrintTest(bool info, const QByteArray &testPrintText, SequenceUser &user,
-                        const ChannelFactory &channels = defaultChannel);
-PortResult runCalibrate(SequenceUser &user, const ChannelFactory &channels = defaultChannel);
+                        const ChannelFactory &channels);
+PortResult runCalibrate(SequenceUser &user, const ChannelFactory &channels);

@@ -1,13 +1,10 @@
 #include "link/CupsChannel.h"
 
 #include "link/NetworkDevices.h"
-#include "link/PortNames.h"
-#include "storage/TextCatalogue.h"
 
 #include "link/CupsLibrary.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -150,7 +147,7 @@ struct CupsChannel::Connection {
     int job = 0;
 };
 
-CupsChannel::CupsChannel() = default;
+CupsChannel::CupsChannel(PortDeviceMap devices) : m_devices(std::move(devices)) {}
 
 CupsChannel::~CupsChannel()
 {
@@ -164,7 +161,7 @@ bool CupsChannel::isOpen() const
 
 PortFailure CupsChannel::failureAt(PortStep step, int error) const
 {
-    PortFailure failure = stepFailure(PortFailure::Channel::Queue, m_port, m_device, step, error);
+    PortFailure failure = m_failures.at(step, error);
     failure.server =
         cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
     return failure;
@@ -175,7 +172,7 @@ PortResult CupsChannel::refused(PortStep step, QueueProblem problem, const QStri
     PortFailure failure = failureAt(step, 0);
     failure.queue = problem;
     failure.reason = reason;
-    return toldPortFailure(std::move(failure));
+    return describedFailure(std::move(failure));
 }
 
 // The last request failed: a queue that is not there or takes no jobs, a connection that broke or
@@ -194,7 +191,7 @@ PortResult CupsChannel::printSystemFailure(PortStep step) const
         PortFailure failure = failureAt(step, cups().error(m_connection->http.get()));
         if (failure.error == ETIMEDOUT)
             failure.limitMs = int(PrintSystemLimit.count());
-        return toldPortFailure(std::move(failure));
+        return describedFailure(std::move(failure));
     }
     return refused(step, QueueProblem::Refused, lastPrintSystemError());
 }
@@ -208,20 +205,16 @@ PortResult CupsChannel::dropped(PortResult result)
 PortResult CupsChannel::OpenPort(const QString &name)
 {
     release();
-    m_port = name;
-    m_device = portDevicePath(name);
+    m_failures.setTarget(name, m_devices.devicePath(name));
     m_broken = false;
-    const auto queue = parseQueueName(m_device);
-    if (!queue) {
-        PortFailure failure = failureAt(PortStep::Open, 0);
-        failure.refusal = DeviceRefusal::NotAnAddress;
-        return toldPortFailure(std::move(failure));
-    }
+    const auto queue = parseQueueName(m_failures.device());
+    if (!queue)
+        return m_failures.refused(DeviceRefusal::NotAnAddress);
     m_queue = *queue;
 
     if (!cupsLibrary()) {
         // The print system's client is not installed: say so as for a print system that is not there.
-        return toldPortFailure(failureAt(PortStep::Open, ELIBACC));
+        return describedFailure(failureAt(PortStep::Open, ELIBACC));
     }
     int error = 0;
     HttpConnection http(connectToPrintSystem(error));
@@ -229,7 +222,7 @@ PortResult CupsChannel::OpenPort(const QString &name)
         PortFailure failure = failureAt(PortStep::Open, error);
         if (error == ETIMEDOUT)
             failure.limitMs = int(PrintSystemLimit.count());
-        return toldPortFailure(std::move(failure));
+        return describedFailure(std::move(failure));
     }
     m_connection = std::make_unique<Connection>();
     m_connection->http = std::move(http);
@@ -259,16 +252,16 @@ PortResult CupsChannel::OpenPort(const QString &name)
 PortResult CupsChannel::ConfigurePort()
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Configure, EBADF));
+        return m_failures.notOpen(PortStep::Configure);
     return {};
 }
 
 PortResult CupsChannel::SendString(const QByteArray &text)
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Write, EBADF));
+        return m_failures.notOpen(PortStep::Write);
     if (m_broken)
-        return quietPortFailure(failureAt(PortStep::Write, EPIPE));
+        return m_failures.broken(PortStep::Write);
     // An empty piece of a chunked request would end the document.
     if (text.isEmpty())
         return {};
@@ -282,22 +275,16 @@ PortResult CupsChannel::SendString(const QByteArray &text)
 PortResult CupsChannel::ClosePort()
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Close, EBADF));
-    // The write that failed has said why.
+        return m_failures.notOpen(PortStep::Close);
+    // The write that failed is the failure that counts; the job is only dropped.
     if (m_broken)
-        return dropped(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
+        return dropped(m_failures.broken(PortStep::Close));
     if (cups().finishDocument(m_connection->http.get(), m_connection->queue.constData()) >
         IPP_STATUS_OK_CONFLICTING)
         return dropped(printSystemFailure(PortStep::Close));
 
     const int job = m_connection->job;
     m_connection.reset();
-    const QString said =
-        TextCatalogue()
-            .label(QStringLiteral("PortJobSent"), QStringLiteral("%1 (%2) took the bytes as job %3."))
-            .arg(m_port, m_device, QString::number(job));
-    std::fputs(("veltool: " + said.toLocal8Bit() + '\n').constData(), stderr);
-    std::fflush(stderr);
     return PortResult::queuedAs(job);
 }
 

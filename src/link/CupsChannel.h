@@ -4,6 +4,8 @@
 // whether it is there, running and taking jobs.
 
 #include "link/PortChannel.h"
+#include "link/PortNames.h"
+#include "link/StepFailures.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +20,8 @@ inline constexpr std::chrono::milliseconds PrintSystemLimit{5000};
 
 class CupsChannel : public PortChannel {
 public:
-    CupsChannel();
+    // The port's name leads to the queue through the map the action read at its start.
+    explicit CupsChannel(PortDeviceMap devices);
     ~CupsChannel() override;
     CupsChannel(const CupsChannel &) = delete;
     CupsChannel &operator=(const CupsChannel &) = delete;
@@ -31,9 +34,8 @@ public:
     bool IsComPort() const override { return false; }
     // Adds text to the job.
     PortResult SendString(const QByteArray &text) override;
-    // Completes the job: the result carries the queue's number for it, which is also told on
-    // standard error. After a failed write the job is cancelled instead, so that the printer gets
-    // none of it.
+    // Completes the job: the result carries the queue's number for it. After a failed write the job
+    // is cancelled instead, so that the printer gets none of it.
     PortResult ClosePort() override;
     bool isOpen() const override;
     // Cancels a job that was not completed.
@@ -46,10 +48,10 @@ private:
     PortResult printSystemFailure(PortStep step) const;
     PortResult dropped(PortResult result);
 
+    PortDeviceMap m_devices;
     std::unique_ptr<Connection> m_connection;
     bool m_broken = false; // a write failed: the job must not be completed
-    QString m_port;
-    QString m_device;
+    StepFailures m_failures{PortFailure::Channel::Queue};
     QString m_queue;
 };
 

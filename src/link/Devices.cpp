@@ -1,7 +1,9 @@
 #include "link/Devices.h"
 
 #include "link/DeviceHolder.h"
+#include "link/DeviceNodes.h"
 #include "storage/ProgramDir.h"
+#include "storage/TextCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,9 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -94,6 +97,39 @@ void drainOrDiscardOutput(int fd, milliseconds patience)
     }
 }
 
+// Keeps every other opener but root off a terminal that is now ours alone: its exclusive mode.
+// That mode belongs to the terminal, not to the descriptor, and only an orderly close clears it.
+// A serial port's terminal ends with its last descriptor, mode and all, however the program ends.
+// A pseudo-terminal's lives on as long as the program at its other end (socat, ser2net) holds it:
+// after a send that was killed, its exclusive mode would keep out every later send of a user who is
+// not root, who could not open it to clear it. So a pseudo-terminal gets only the flock, which goes
+// with the process, and the look for other processes that hold it open.
+// We hold the flock and no other process has the terminal open, so an exclusive mode found now
+// was left by a program that ended without closing it (an earlier send that was killed, say),
+// which only root gets past: it is cleared, and cleared says so.
+int takeTerminal(int fd, bool pseudoTerminal, bool &cleared)
+{
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        cleared = ::ioctl(fd, TIOCNXCL) == 0;
+    if (!pseudoTerminal && ::ioctl(fd, TIOCEXCL) != 0)
+        return errno;
+    return 0;
+}
+
+// The user may want to know why a port that refused them before now works; the windows show this
+// on standard error only, as the port's other messages.
+void tellStaleLockCleared(const QString &path)
+{
+    const QString text = TextCatalogue().label(
+        QStringLiteral("PortNoticeStaleLock"),
+        QStringLiteral("%1 was still locked for a program that ended without releasing it (such as a send "
+                       "that was killed); that stale lock was cleared."));
+    const QByteArray line = "veltool: " + text.arg(path).toLocal8Bit() + '\n';
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes)
@@ -138,39 +174,57 @@ bool standsForNoDevice(const QString &path)
 
 OpenedDevice openDevice(const QString &path, int accessMode)
 {
-    if (path.isEmpty())
-        return {InvalidDevice, ENOENT, false};
-    // Asked before the open: opening a FIFO or a file can act on it, and nothing may be written
-    // to one.
-    if (standsForNoDevice(path))
-        return {InvalidDevice, 0, true};
+    OpenedDevice refused;
+    if (path.isEmpty()) {
+        refused.error = ENOENT;
+        return refused;
+    }
+    // Asked before the open: opening a FIFO or a file can act on it, opening some devices does
+    // (a tape rewinds, a modem hangs up), and nothing may be written to any of them.
+    if (standsForNoDevice(path)) {
+        refused.notADevice = true;
+        return refused;
+    }
+    if (const auto identity = identifyDevice(path); identity && !identity->isPort()) {
+        refused.notAPort = true;
+        return refused;
+    }
     // Without O_NONBLOCK the open of a serial port waits for a carrier that a printer may never raise.
     const QByteArray native = QFile::encodeName(systemPath(path));
     const int fd = ::open(native.constData(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {InvalidDevice, errno, false};
+    if (fd < 0) {
+        refused.error = errno;
+        return refused;
+    }
     struct stat node {};
-    OpenedDevice refused{InvalidDevice, 0, false};
+    NodeIdentity identity;
     if (::fstat(fd, &node) != 0)
         refused.error = errno;
     // What was opened is asked again: the path may have changed since it was looked at.
     else if (!S_ISCHR(node.st_mode))
         refused.notADevice = true;
+    else if (identity = identifyNode(node.st_rdev); !identity.isPort())
+        refused.notAPort = true;
     else if (reportsNoUart(path, fd))
         refused.error = ENODEV;
-    // flock holds against root too and against every program that locks; the exclusive mode of a
-    // terminal keeps out every other opener that is not root, locking or not.
+    // flock holds against root too and against every program that locks, and goes with the last
+    // descriptor, however the program ends.
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         refused.error = errno;
     else if (processHolding(node, native) != 0)
         refused.error = EBUSY;
-    else if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)
-        refused.error = errno;
-    if (refused.error != 0 || refused.notADevice) {
+    else if (::isatty(fd))
+        refused.error = takeTerminal(fd, identity.kind == NodeKind::PseudoTerminal, refused.clearedStaleLock);
+    if (refused.error != 0 || refused.notADevice || refused.notAPort) {
         ::close(fd);
         return refused;
     }
-    return {fd, 0, false};
+    OpenedDevice opened;
+    opened.fd = fd;
+    opened.clearedStaleLock = refused.clearedStaleLock;
+    if (opened.clearedStaleLock)
+        tellStaleLockCleared(path);
+    return opened;
 }
 
 bool closeDevice(int fd, milliseconds patience)
@@ -191,7 +245,7 @@ bool probeDevice(const QString &path)
         closeDevice(opened.fd, UnsetWriteLimit);
         return true;
     }
-    if (opened.notADevice)
+    if (opened.notADevice || opened.notAPort)
         return false;
     switch (opened.error) {
     case EWOULDBLOCK:

@@ -41,17 +41,23 @@ bool standsForNoDevice(const QString &path);
 
 struct OpenedDevice {
     int fd = InvalidDevice;
-    int error = 0;           // why there is no descriptor: an errno value, or 0 with notADevice
+    int error = 0;           // why there is no descriptor: an errno value, or 0 with a refusal below
     bool notADevice = false; // something other than a character device stands at the path
+    bool notAPort = false;   // a character device that is no serial or parallel port (DeviceNodes.h)
+    // The terminal was still kept for one program's sole use although no program had it open: a
+    // program that ended without closing it left it so. That mode was cleared.
+    bool clearedStaleLock = false;
 };
 
 // Opens the device at path (a system path, found through systemPath) for accessMode (O_RDWR or
 // O_RDONLY), without becoming its controlling process and without waiting for a carrier, and takes
-// it for this program alone. Only a character device is opened: anything else is refused before it
-// is opened (notADevice). A serial node without a UART behind it counts as absent (ENODEV). Without
-// a descriptor, error says why: EWOULDBLOCK or EBUSY when another program holds the device (locked,
-// exclusive, or simply open in another process), EACCES when the user may not use it, ENOENT,
-// ENODEV or ENXIO when there is none. A terminal stays in exclusive mode until closeDevice.
+// it for this program alone. Only a serial port, a parallel or USB printer port or a pseudo-terminal
+// is opened: anything else is refused before it is opened (notADevice, notAPort). A serial node
+// without a UART behind it counts as absent (ENODEV). Without a descriptor, error says why:
+// EWOULDBLOCK or EBUSY when another program holds the device (locked, exclusive, or simply open in
+// another process), EACCES when the user may not use it, ENOENT, ENODEV or ENXIO when there is
+// none. A serial port stays in exclusive mode until closeDevice; a pseudo-terminal is never put in
+// it (see openDevice).
 OpenedDevice openDevice(const QString &path, int accessMode);
 
 // Lets the line take what is still queued for as long as it keeps taking it, discards what is
@@ -60,7 +66,7 @@ OpenedDevice openDevice(const QString &path, int accessMode);
 bool closeDevice(int fd, std::chrono::milliseconds patience);
 
 // Whether the device at path is there: it opens, or another program holds it, or the user lacks
-// the right to use it. A serial node without a UART is not there, nor is anything but a device.
+// the right to use it. A serial node without a UART is not there, nor is anything but a port.
 bool probeDevice(const QString &path);
 
 // Writes data in one go, for no longer than limit. False when the write itself failed; a deadline

@@ -4,6 +4,7 @@
 // (a full disk, a folder that vanished) leaves what was there before.
 
 #include "link/PortChannel.h"
+#include "link/StepFailures.h"
 #include "storage/SafeReplace.h"
 
 #include <QByteArray>
@@ -27,11 +28,10 @@ public:
     void release() noexcept override { m_file.reset(); }
 
 private:
-    PortResult notOpen(PortStep step) const;
     // Runs a step of the file layer; its error becomes the step's failure, and the file is dropped.
     template <typename Step>
     PortResult attempt(PortStep step, Step &&run);
 
-    QString m_path; // as the user named it
     std::optional<SafeReplace> m_file;
+    StepFailures m_failures{PortFailure::Channel::File}; // names the file as the user named it
 };

@@ -1,18 +1,18 @@
 #include "link/PortFailure.h"
 
 #include "link/DeviceHolder.h"
+#include "link/DeviceNodes.h"
 #include "link/Devices.h"
 #include "link/NetworkDevices.h"
 #include "storage/CurrentState.h"
 #include "storage/Errors.h"
+#include "storage/FileBytes.h"
 #include "storage/TextCatalogue.h"
 
 #include <QFile>
 #include <QStringList>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <grp.h>
 #include <netdb.h>
@@ -63,8 +63,14 @@ QString systemError(int error)
     return text;
 }
 
-// An output file's failure reads as the file layer's own error does.
-QString fileText(const PortFailure &failure) { return FileWriteError(failure.port, failure.reason).message(); }
+// An output file's failure reads as the file layer's own error does; a step without the file
+// layer's words gives the system's.
+QString fileText(const PortFailure &failure)
+{
+    const QString reason =
+        failure.reason.isEmpty() && failure.error != 0 ? errnoText(failure.error) : failure.reason;
+    return FileWriteError(failure.port, reason).message();
+}
 
 // A text of the "Labels" section, or its built-in default.
 class Wording {
@@ -78,6 +84,60 @@ public:
 private:
     const TextCatalogue &m_texts;
 };
+
+// The devices every system has that are no port, each by its own name.
+struct KindText {
+    NodeKind kind;
+    const char *key;
+    const char *text;
+};
+constexpr KindText KindTexts[] = {
+    {NodeKind::NullDevice, "PortKindNull",
+     "%1 is the system's null device, which takes anything and keeps nothing, not a printer port"},
+    {NodeKind::ZeroDevice, "PortKindZero", "%1 is the system's zero device, not a printer port"},
+    {NodeKind::FullDevice, "PortKindFull",
+     "%1 is the system's full device, which refuses every write, not a printer port"},
+    {NodeKind::RandomSource, "PortKindRandom",
+     "%1 is the system's source of random numbers, not a printer port"},
+    {NodeKind::MemoryDevice, "PortKindMemory", "%1 reaches the computer's memory, not a printer port"},
+    {NodeKind::KernelLog, "PortKindKernelLog", "%1 is the kernel's log, not a printer port"},
+    {NodeKind::VirtualConsole, "PortKindVirtualConsole",
+     "%1 is one of this computer's virtual consoles, not a printer port"},
+    {NodeKind::Console, "PortKindConsole", "%1 is the system console, not a printer port"},
+    {NodeKind::OwnTerminal, "PortKindOwnTerminal",
+     "%1 stands for the terminal of whichever program opens it, not for a printer port"},
+    {NodeKind::TerminalMaker, "PortKindTerminalMaker",
+     "%1 makes a new pseudo-terminal at every opening; give the pseudo-terminal itself (such as /dev/pts/3) "
+     "instead"},
+};
+
+// What a device that is no port is, in words: the common ones by name, the rest by their numbers
+// and the kernel's class for them.
+QString whatTheDeviceIs(const QString &device, const Wording &text)
+{
+    const auto identity = identifyDevice(device);
+    if (!identity)
+        return text("PortKindNoPort", "%1 is no serial or parallel port").arg(device);
+    for (const KindText &kind : KindTexts)
+        if (kind.kind == identity->kind)
+            return text(kind.key, kind.text).arg(device);
+    if (identity->sysClass.isEmpty())
+        return text("PortKindOther",
+                    "%1 is a character device of major %2 that is no serial or parallel port")
+            .arg(device)
+            .arg(identity->major);
+    return text("PortKindOtherClass",
+                "%1 is a character device of major %2 (class %3) that is no serial or parallel port")
+        .arg(device)
+        .arg(identity->major)
+        .arg(identity->sysClass);
+}
+
+bool isTerminalDevice(const QString &device)
+{
+    const auto identity = identifyDevice(device);
+    return identity && (identity->kind == NodeKind::SerialPort || identity->kind == NodeKind::PseudoTerminal);
+}
 
 QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
 
@@ -226,30 +286,11 @@ QString queueText(const PortFailure &failure, const Wording &text)
 
 } // namespace
 
-PortFailure quietPortFailure(PortFailure failure)
+PortFailure describedFailure(PortFailure failure)
 {
     if (failure.user.isEmpty())
         failure.user = userName();
     failure.text = portFailureText(failure, TextCatalogue());
-    return failure;
-}
-
-namespace {
-std::atomic<bool> echoFailures{true};
-} // namespace
-
-void setPortFailuresEchoed(bool echoed) { echoFailures = echoed; }
-
-PortFailure toldPortFailure(PortFailure failure)
-{
-    failure = quietPortFailure(std::move(failure));
-    if (!echoFailures)
-        return failure;
-    QByteArray out;
-    for (const QString &line : failure.text.split(QLatin1Char('\n')))
-        out += "veltool: " + line.toLocal8Bit() + '\n';
-    std::fputs(out.constData(), stderr);
-    std::fflush(stderr);
     return failure;
 }
 
@@ -262,14 +303,6 @@ PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const
     failure.device = device;
     failure.step = step;
     failure.error = error;
-    return failure;
-}
-
-PortFailure fileFailure(const QString &path, PortStep step, const QString &reason)
-{
-    PortFailure failure = stepFailure(PortFailure::Channel::File, path, path, step, 0);
-    failure.reason = reason;
-    failure.text = fileText(failure);
     return failure;
 }
 
@@ -294,6 +327,18 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
                     "A port writes only to a serial or parallel device; to write a file, choose FILE in the "
                     "list of ports. To use this port, correct its entry in the section \"Port Devices\" of %1.")
                    .arg(currentStatePath());
+    case DeviceRefusal::NotAPort: {
+        QStringList lines{text("PortReasonNotAPort", "%1 (%2) was not opened: %3.")
+                              .arg(failure.port, failure.device, whatTheDeviceIs(failure.device, text)),
+                          text("PortReasonPortsOnly", "A port writes only to a serial port, a parallel or "
+                                                      "USB printer port, or a pseudo-terminal.")};
+        // A device named by its path, as the command line takes one, has no entry to correct.
+        if (failure.port != failure.device)
+            lines << text("PortReasonFixEntry",
+                          "To use this port, correct its entry in the section \"Port Devices\" of %1.")
+                         .arg(currentStatePath());
+        return lines.join(QLatin1Char('\n'));
+    }
     case DeviceRefusal::OutsideProgramFolder:
         return text("PortReasonOutside", "%1 (%2) was not opened: a relative path in \"Port Devices\" must "
                                          "stay inside the program folder.")
@@ -339,11 +384,23 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
         // Only the open takes the port; later a busy answer is the driver's, not another program's.
         if (failure.step != PortStep::Open)
             break;
-        lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
-        if (const auto holder = deviceHolder(failure.device))
-            lines << text("PortReasonHolder", "It is held by %1 (process %2).")
+        if (const auto holder = deviceHolder(failure.device)) {
+            lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.")
+                  << text("PortReasonHolder", "It is held by %1 (process %2).")
                          .arg(holder->name.isEmpty() ? QStringLiteral("?") : holder->name,
                               QString::number(holder->pid));
+        } else if (failure.error == EBUSY && isTerminalDevice(failure.device)) {
+            // The terminal's exclusive mode refused the open, and no process in sight holds it.
+            lines << text(
+                "PortReasonStaleLock",
+                "The port is kept for the sole use of one program, yet no program that your user "
+                "can see has it open: a program of another user may be using it, or one that ended "
+                "abruptly (such as a send that was killed) may have left it locked. Restarting the "
+                "program that provides the port (such as socat or ser2net) clears such a stale lock, "
+                "and so does sending to the port once as root.");
+        } else {
+            lines << text("PortReasonBusy", "Another program is using this port. Close it and try again.");
+        }
         break;
     case ENOENT:
     case ENODEV:

@@ -1,7 +1,7 @@
 #pragma once
 // What a channel operation gives back: success, or what failed (the port or output file, its
 // device, the step, the system's error) with the reason and advice in plain words, for the problem
-// window, the error box, the command line and standard error alike.
+// window, the error box and the command line alike.
 
 #include <QString>
 #include <QtGlobal>
@@ -15,6 +15,7 @@ enum class PortStep { Open, Configure, Write, Close };
 enum class DeviceRefusal {
     None,
     NotADevice,           // a regular file, FIFO, folder or socket: writing a file is FILE's job
+    NotAPort,             // a device that is no serial or parallel port, such as /dev/zero
     OutsideProgramFolder, // a relative entry of "Port Devices" that climbs out of the program folder
     NotAnAddress,         // a "tcp://" or "cups:" entry that names no printer or queue
 };
@@ -50,7 +51,7 @@ struct PortFailure {
     QString user;   // who tried
     // Why, in another layer's words: an output file's file layer, a print queue's print system.
     QString reason;
-    QString text;   // the whole failure in words, as told when it happened
+    QString text;   // the whole failure in words, as they were when it happened
 };
 
 // Success, or the failure of one step; a sequence of steps keeps its first failure, since what
@@ -95,22 +96,10 @@ private:
     int m_job = 0;
 };
 
-// A port's failure as it happens: the user running the program is filled in, the text is made
-// with the text file as it is now, and it is written to standard error, so that someone who
-// started the program from a terminal sees it.
-PortFailure toldPortFailure(PortFailure failure);
-
-// Whether toldPortFailure writes to standard error (it does unless told otherwise). A front end
-// that reports each failure itself, such as the command line, turns it off so nothing is said twice.
-void setPortFailuresEchoed(bool echoed);
-
-// A step asked of a channel that is not open: it fails without a word, since the step that left it
-// closed has said why.
-PortFailure quietPortFailure(PortFailure failure);
-
-// An output file that could not be written; its text is the error box's ("Unable to write to PATH
-// (reason)").
-PortFailure fileFailure(const QString &path, PortStep step, const QString &reason);
+// The failure as a channel gives it back: the user who tried is filled in, and the whole failure is
+// put in words with the text file as it is now. The link never tells anyone itself: the windows and
+// the command line tell the user from the result.
+PortFailure describedFailure(PortFailure failure);
 
 // What a channel of the given kind knows when one of its steps fails: the port, its device, the
 // step and the system's error number.
@@ -121,7 +110,9 @@ PortFailure stepFailure(PortFailure::Channel channel, const QString &port, const
 // denied [EACCES]."), then, for the common causes, what to do: the group to join for a device the
 // user may not use, the program holding a busy port, a device that is gone, a printer that took
 // nothing within the write time-out, a serial port on something that is no serial line, a device
-// entry that is no device or lies outside the program folder; for a printer on the network a name
+// entry that is no device, a device that is no port (named for what it is), an entry that lies
+// outside the program folder, a terminal still locked for a program that is gone; for a printer on
+// the network a name
 // not found, a connection refused, no route, no answer, or broken off; for a print queue a print
 // system that does not answer, and a queue that is missing, stopped or takes no jobs. Texts are the
 // "Labels" keys "PortReason..." of the text file, with built-in defaults.

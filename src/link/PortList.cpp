@@ -1,6 +1,6 @@
 #include "link/PortList.h"
 
-#include "link/CommPort.h"
+#include "link/FindPorts.h"
 #include "link/PortNames.h"
 #include "storage/Errors.h"
 #include "storage/ProfileFile.h"
@@ -22,7 +22,7 @@ PortListing listPorts(const ProfileFile &state)
     return listing;
 }
 
-bool restartWantedFor(const QString &port) { return !isSerialPort(port); }
+bool restartWantedFor(const QString &port, const PortDeviceMap &devices) { return !devices.isSerialPort(port); }
 
 PortListLoad loadPortListing(const QString &statePath)
 {
@@ -31,22 +31,25 @@ PortListLoad loadPortListing(const QString &statePath)
     // Most starts find the ports listed already: they change nothing and need no lock.
     if (portsWereEnumerated(state)) {
         load.listing = listPorts(state);
+        load.devices = PortDeviceMap::from(state);
         return load;
     }
     bool listed = false;
     try {
         ProfileFile::change(statePath, [&](ProfileFile &locked) {
             // Another writer may have looked for them in the meantime.
-            TCommPort::EnumeratePorts(locked);
+            EnumeratePorts(locked);
             load.listing = listPorts(locked);
+            load.devices = PortDeviceMap::from(locked);
             listed = true;
         });
     } catch (const FileWriteError &error) {
         // The ports found are still offered; only remembering them failed.
-        load.saveError = error.message();
+        load.saveError = error;
         if (!listed) {
-            TCommPort::EnumeratePorts(state);
+            EnumeratePorts(state);
             load.listing = listPorts(state);
+            load.devices = PortDeviceMap::from(state);
         }
     }
     return load;

@@ -1,6 +1,9 @@
 #pragma once
 // The output-port list: the ports found, as the current-state file records them, and the port in use.
 
+#include "link/PortNames.h"
+#include "storage/Errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,14 +18,15 @@ struct PortListing {
 // The listing as the file holds it; "Current"/"Port" names the remembered port.
 PortListing listPorts(const ProfileFile &state);
 
-// A port starts with the restart ticked unless it is a serial port (isSerialPort): a printer on the
-// network or a print queue starts with it ticked, as a parallel port does.
-bool restartWantedFor(const QString &port);
+// A port starts with the restart ticked unless it is a serial port (PortDeviceMap::isSerialPort): a
+// printer on the network or a print queue starts with it ticked, as a parallel port does.
+bool restartWantedFor(const QString &port, const PortDeviceMap &devices);
 
 struct PortListLoad {
     PortListing listing;
+    PortDeviceMap devices; // from the same reading of the file
     // Why the ports found could not be recorded in the file; the listing holds them all the same.
-    std::optional<QString> saveError;
+    std::optional<FileWriteError> saveError;
 };
 
 // Looks for the ports once per current-state file, records them there under the file's lock, and

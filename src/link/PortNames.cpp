@@ -18,7 +18,7 @@ QStringList allPortNames()
     return names;
 }
 
-PortDeviceMap PortDeviceMap::load() { return from(ProfileFile(currentStatePath())); }
+PortDeviceMap PortDeviceMap::load() { return from(readCurrentState()); }
 
 PortDeviceMap PortDeviceMap::from(const ProfileFile &state)
 {
@@ -73,9 +73,7 @@ QString PortDeviceMap::devicePath(const QString &portName) const
     return ProgramDir() + path; // never the working directory
 }
 
-QString portDevicePath(const QString &portName) { return PortDeviceMap::load().devicePath(portName); }
-
-bool isSerialPort(const QString &portName)
+bool PortDeviceMap::isSerialPort(const QString &portName) const
 {
-    return isSerialPortName(portName) && !PortDeviceMap::load().isRemotePort(portName);
+    return isSerialPortName(portName) && !isRemotePort(portName);
 }

@@ -24,6 +24,8 @@ inline constexpr const char *PortDevicesSection = "Port Devices";
 // one hides the port. Any name, these or the user's own ("NET1"), may stand there for a printer on
 // the network ("tcp://HOST[:PORT]") or a print queue ("cups:QUEUE"), and such an address given as
 // the port's name stands for itself.
+// An operation reads the map once, at its start, and passes it down to every step that needs it,
+// so that the ports looked for meanwhile (veltool --find-ports) cannot change it half-way.
 class PortDeviceMap {
 public:
     // From the current-state file as it is on disk now.
@@ -38,15 +40,10 @@ public:
     // Whether the port stands for a printer on the network or a print queue: it is reached through
     // its own channel, has no line settings, and is listed without being probed.
     bool isRemotePort(const QString &portName) const;
+    // Whether the port gets a serial line's settings, advice and restart choice: a serial port
+    // name (isSerialPortName) that does not stand for a printer on the network or a print queue.
+    bool isSerialPort(const QString &portName) const;
 
 private:
     QHash<QString, QString> m_paths; // upper-case port name -> path as written
 };
-
-// The device path for one port name, with the map read afresh.
-QString portDevicePath(const QString &portName);
-
-// Whether the port gets a serial line's settings, advice and restart choice: a serial port name
-// (isSerialPortName) that does not stand for a printer on the network or a print queue. Reads the
-// map afresh.
-bool isSerialPort(const QString &portName);

@@ -3,7 +3,6 @@
 #include "link/Devices.h"
 #include "link/NameLookup.h"
 #include "link/NetworkDevices.h"
-#include "link/PortNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,40 +90,23 @@ TcpChannel::~TcpChannel()
     release();
 }
 
-PortFailure TcpChannel::failureAt(PortStep step, int error) const
-{
-    return stepFailure(PortFailure::Channel::Network, m_port, m_device, step, error);
-}
-
-PortResult TcpChannel::fail(PortStep step, int error, qsizetype written, qsizetype length) const
-{
-    PortFailure failure = failureAt(step, error);
-    failure.written = written;
-    failure.length = length;
-    return toldPortFailure(std::move(failure));
-}
-
 PortResult TcpChannel::OpenPort(const QString &name)
 {
     release();
-    m_port = name;
-    m_device = portDevicePath(name);
+    m_failures.setTarget(name, m_devices.devicePath(name));
     m_broken = false;
     m_sent = 0;
-    const auto address = parseTcpAddress(m_device);
-    if (!address) {
-        PortFailure failure = failureAt(PortStep::Open, 0);
-        failure.refusal = DeviceRefusal::NotAnAddress;
-        return toldPortFailure(std::move(failure));
-    }
+    const auto address = parseTcpAddress(m_failures.device());
+    if (!address)
+        return m_failures.refused(DeviceRefusal::NotAnAddress);
 
     const LookupResult found = lookUpHost(address->host, address->port, NetworkLookupLimit);
     if (found.addresses.empty()) {
-        PortFailure failure = failureAt(PortStep::Open, 0);
+        PortFailure failure = m_failures.at(PortStep::Open, 0);
         failure.lookupError = found.error != 0 ? found.error : EAI_NONAME;
         if (found.timedOut)
             failure.limitMs = int(NetworkLookupLimit.count());
-        return toldPortFailure(std::move(failure));
+        return describedFailure(std::move(failure));
     }
 
     // One deadline for all the addresses: a name with many must not multiply the wait.
@@ -137,32 +119,32 @@ PortResult TcpChannel::OpenPort(const QString &name)
         if (m_socket >= 0)
             return {};
     }
-    PortFailure failure = failureAt(PortStep::Open, error);
+    PortFailure failure = m_failures.at(PortStep::Open, error);
     if (error == ETIMEDOUT)
         failure.limitMs = int(NetworkConnectLimit.count());
-    return toldPortFailure(std::move(failure));
+    return describedFailure(std::move(failure));
 }
 
 PortResult TcpChannel::ConfigurePort()
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Configure, EBADF));
+        return m_failures.notOpen(PortStep::Configure);
     return {};
 }
 
 PortResult TcpChannel::SendString(const QByteArray &text)
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Write, EBADF));
+        return m_failures.notOpen(PortStep::Write);
     if (m_broken)
-        return quietPortFailure(failureAt(PortStep::Write, EPIPE));
+        return m_failures.broken(PortStep::Write);
     qsizetype written = 0;
     const bool wrote = writeSocket(m_socket, text, written, writeLimit(PortTimeouts, text.size()));
     const int error = errno;
     m_sent += written;
     if (!wrote || written != text.size()) {
         m_broken = true;
-        return fail(PortStep::Write, wrote ? 0 : error, written, text.size());
+        return m_failures.failed(PortStep::Write, wrote ? 0 : error, written, text.size());
     }
     return {};
 }
@@ -180,14 +162,14 @@ PortResult TcpChannel::closed(PortResult result)
 PortResult TcpChannel::ClosePort()
 {
     if (!isOpen())
-        return quietPortFailure(failureAt(PortStep::Close, EBADF));
-    // The write that failed has said why.
+        return m_failures.notOpen(PortStep::Close);
+    // The write that failed is the failure that counts; the connection is only broken off.
     if (m_broken)
-        return closed(quietPortFailure(failureAt(PortStep::Close, EPIPE)));
+        return closed(m_failures.broken(PortStep::Close));
 
     // The end of the data; a connection the printer already reset has no writing side left.
     if (::shutdown(m_socket, SHUT_WR) != 0)
-        return closed(fail(PortStep::Close, errno == ENOTCONN ? ECONNRESET : errno));
+        return closed(m_failures.failed(PortStep::Close, errno == ENOTCONN ? ECONNRESET : errno));
 
     // The printer closes its side once it has read everything. What it sends meanwhile (a status)
     // is of no use here and is read only to make room.
@@ -196,19 +178,19 @@ PortResult TcpChannel::ClosePort()
     for (;;) {
         const int events = waitFor(m_socket, POLLIN, deadline);
         if (events < 0)
-            return closed(fail(PortStep::Close, errno));
+            return closed(m_failures.failed(PortStep::Close, errno));
         if (events == 0)
             break;
         const ssize_t n = ::recv(m_socket, discard, sizeof discard, 0);
         if (n == 0)
             return closed({});
         if (n < 0 && errno != EINTR && errno != EAGAIN)
-            return closed(fail(PortStep::Close, errno));
+            return closed(m_failures.failed(PortStep::Close, errno));
     }
     // A printer may keep its side open; it has the data once its system has acknowledged it all.
     const int left = unacknowledged(m_socket);
     if (left > 0)
-        return closed(fail(PortStep::Write, 0, m_sent - left, m_sent));
+        return closed(m_failures.failed(PortStep::Write, 0, m_sent - left, m_sent));
     return closed({});
 }
 

@@ -3,6 +3,8 @@
 // in "Port Devices", port 9100 when none is given. Every wait has its limit, as a port's writes do.
 
 #include "link/PortChannel.h"
+#include "link/PortNames.h"
+#include "link/StepFailures.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +19,8 @@ inline constexpr std::chrono::milliseconds NetworkCloseLimit{2000};
 
 class TcpChannel : public PortChannel {
 public:
-    TcpChannel() = default;
+    // The port's name leads to the printer's address through the map the action read at its start.
+    explicit TcpChannel(PortDeviceMap devices) : m_devices(std::move(devices)) {}
     ~TcpChannel() override;
     TcpChannel(const TcpChannel &) = delete;
     TcpChannel &operator=(const TcpChannel &) = delete;
@@ -38,13 +41,11 @@ public:
     void release() noexcept override;
 
 private:
-    PortFailure failureAt(PortStep step, int error) const;
-    PortResult fail(PortStep step, int error, qsizetype written = 0, qsizetype length = 0) const;
     PortResult closed(PortResult result);
 
+    PortDeviceMap m_devices;
     int m_socket = -1;
     bool m_broken = false; // a write failed: nothing more may reach the printer
     qsizetype m_sent = 0;  // bytes written since the connection was made
-    QString m_port;
-    QString m_device;
+    StepFailures m_failures{PortFailure::Channel::Network};
 };

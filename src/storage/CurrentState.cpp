@@ -1,5 +1,6 @@
 #include "storage/CurrentState.h"
 
+#include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 
 #include <QDir>
@@ -18,17 +19,26 @@ QString userStateFolder()
 QString currentStatePath()
 {
     const QString name = QLatin1String(CurrentStateFileName);
-    if (programDirKeepsState())
-        return ProgramDir() + name;
+    return programDirKeepsState() ? ProgramDir() + name : userStateFolder() + name;
+}
 
-    const QString path = userStateFolder() + name;
-    // Not made when it cannot be: reads then see no file and take their defaults, and the first
-    // write reports the path it could not write.
+QString prepareCurrentState()
+{
+    if (programDirKeepsState())
+        return ProgramDir() + QLatin1String(CurrentStateFileName);
+    const QString path = userStateFolder() + QLatin1String(CurrentStateFileName);
     if (!QFileInfo::exists(path) && QDir().mkpath(userStateFolder())) {
-        const QString shipped = ProgramDir() + name;
+        const QString shipped = ProgramDir() + QLatin1String(CurrentStateFileName);
         if (QFileInfo(shipped).isFile() && QFile::copy(shipped, path))
             // The copy keeps the shipped file's mode, which in a read-only install has no write bit.
             QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
     }
     return path;
+}
+
+ProfileFile readCurrentState() { return ProfileFile(prepareCurrentState()); }
+
+void changeCurrentState(const std::function<void(ProfileFile &)> &change)
+{
+    ProfileFile::change(prepareCurrentState(), change);
 }

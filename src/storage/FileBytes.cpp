@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,18 +48,43 @@ bool writeAllAt(int fd, QByteArrayView data, off_t at)
     return true;
 }
 
-bool folderTakesNewFiles(const QByteArray &folder)
+FolderAccess folderAccess(int folder)
 {
     struct stat st {};
-    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (::fstat(folder, &st) != 0)
+        return FolderAccess::Failed;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return FolderAccess::Failed;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return FolderAccess::ReadOnly;
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0)
+        return FolderAccess::Writable;
+    switch (errno) {
+    case EROFS:
+        return FolderAccess::ReadOnly;
+    case EACCES:
+    case EPERM:
+        return FolderAccess::Forbidden;
+    default:
+        return FolderAccess::Failed;
+    }
 }
 
-QByteArray folderOf(const QByteArray &file)
+QString userNameOf(uid_t uid)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : file.left(slash);
+    passwd entry{};
+    passwd *user = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &user) == 0 && user)
+        return QString::fromLocal8Bit(user->pw_name);
+    return QString::number(uid);
+}
+
+QString ownerAndMode(const struct stat &st)
+{
+    return QStringLiteral("owner %1, mode %2")
+        .arg(userNameOf(st.st_uid))
+        .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0'));
 }

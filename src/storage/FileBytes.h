@@ -1,11 +1,13 @@
 #pragma once
 // Small file-system helpers the storage writers share: whole reads and writes on a descriptor, the
-// program's rule for a folder that takes new files, and the system's words for an error number.
+// program's rule for a folder that takes new files, and the system's words for an error number and
+// for a file's owner.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The system's text for an errno value ("No such file or directory").
@@ -18,9 +20,14 @@ bool readUpTo(int fd, QByteArray &out, qint64 limit);
 // Writes all of data from the offset at, whatever the system takes per call. False with errno set.
 bool writeAllAt(int fd, QByteArrayView data, off_t at);
 
-// Whether a new file may be made in the folder: it is a folder, has a write bit (a folder without
-// any is read-only, for root too), and the user may write and search it.
-bool folderTakesNewFiles(const QByteArray &folder);
+// Whether a new file may be made in the folder (a descriptor of it, which may be a path-only one)
+// and, where not, why: a folder without any write bit is read-only, for root too, and so is one on a
+// file system mounted read-only; otherwise the user may be forbidden to write or search it.
+enum class FolderAccess { Writable, ReadOnly, Forbidden, Failed };
+FolderAccess folderAccess(int folder);
 
-// The folder part of a file's path ("." for a bare name).
-QByteArray folderOf(const QByteArray &file);
+// The user's name, or the number where the system knows no name for it.
+QString userNameOf(uid_t uid);
+
+// A file's owner and permission bits, as "owner root, mode 755".
+QString ownerAndMode(const struct stat &st);

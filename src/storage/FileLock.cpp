@@ -4,7 +4,6 @@
 #include "storage/FileBytes.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,48 +19,48 @@ using Clock = std::chrono::steady_clock;
 // How often a waiting writer asks again; a change of a settings file takes a few milliseconds.
 constexpr int RetryMs = 20;
 
-// The file that a write of the path reaches, for two names of one file to share one lock.
-QByteArray lockedTarget(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return QFile::encodeName(canonical.isEmpty() ? path : canonical);
-}
-
-bool sameFile(int fd, const QByteArray &path)
+bool sameFile(int fd, int folder, const QByteArray &name)
 {
     struct stat opened {
     }, named{};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
 
-FileLock::FileLock(const QString &path, std::chrono::milliseconds patience)
+FileLock::FileLock(const QString &path, std::chrono::milliseconds patience) : m_where(path)
 {
-    const QByteArray target = lockedTarget(path);
-    const QByteArray folder = folderOf(target);
-    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    const int folder = m_where.folder();
+    const QByteArray lockName = "." + m_where.name() + ".lock";
     const auto deadline = Clock::now() + patience;
     for (;;) {
-        if (folderTakesNewFiles(folder)) {
-            m_lockFile = folder + "/." + name + ".lock";
+        // Without O_NONBLOCK a FIFO put in the lock file's place would keep the open waiting.
+        constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+        if (folderAccess(folder) == FolderAccess::Writable) {
+            m_lockFile = lockName;
             // Read access is enough for flock, and lets another user lock a file that one left.
-            m_fd =
-                ::open(m_lockFile.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+            m_fd = ::openat(folder, m_lockFile.constData(), Flags | O_CREAT, 0644);
         } else {
             m_lockFile.clear();
-            m_fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            m_fd = ::openat(folder, m_where.name().constData(), Flags);
         }
         if (m_fd < 0) {
             if (m_lockFile.isEmpty())
                 return;
+            // A link in the lock file's place may lead anywhere; nothing of ours put it there.
+            if (errno == ELOOP)
+                throw FileWriteError(
+                    path, QStringLiteral("its lock file %1 is a symbolic link, which was not followed, for "
+                                         "safety; remove the link and try again")
+                              .arg(QFile::decodeName(m_where.folderPath() + '/' + m_lockFile)));
             throw FileWriteError(path, errnoText(errno));
         }
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             // The writer before may have removed the lock file between our open and its release;
             // then the lock is on a file nobody else will look at, and another round is needed.
-            if (m_lockFile.isEmpty() || sameFile(m_fd, m_lockFile))
+            if (m_lockFile.isEmpty() || sameFile(m_fd, folder, m_lockFile))
                 return;
             ::close(m_fd);
             continue;
@@ -84,6 +83,6 @@ FileLock::~FileLock()
         return;
     // Removed while still held, so no writer can take a lock on it that the next one would not see.
     if (!m_lockFile.isEmpty())
-        ::unlink(m_lockFile.constData());
+        ::unlinkat(m_where.folder(), m_lockFile.constData(), 0);
     ::close(m_fd);
 }

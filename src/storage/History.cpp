@@ -60,18 +60,36 @@ QString makeFolder(const QByteArray &folder)
     }
 }
 
+// The folder part of a file's path ("." for a bare name).
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
 // Why the history may not be written here, or empty. A folder or file without any write bit is
 // read-only, for root too, as for every file the program writes. The folder must take new files,
 // since the database makes its log beside it and a damaged file is moved aside there.
 QString whyNotWritable(const QByteArray &folder, const QByteArray &path, const struct stat *file)
 {
-    struct stat st {};
-    if (::stat(folder.constData(), &st) != 0)
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return errnoText(errno);
-    if (!hasWriteBit(st))
+    const FolderAccess access = folderAccess(fd);
+    const int error = errno;
+    ::close(fd);
+    switch (access) {
+    case FolderAccess::Writable:
+        break;
+    case FolderAccess::ReadOnly:
         return QStringLiteral("its folder is read-only");
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return errno == EACCES ? QStringLiteral("no permission to write in its folder") : errnoText(errno);
+    case FolderAccess::Forbidden:
+        return QStringLiteral("no permission to write in its folder");
+    case FolderAccess::Failed:
+        return errnoText(error);
+    }
     if (!file)
         return {};
     if (!hasWriteBit(*file))

@@ -30,16 +30,6 @@ bool isValidUtf8(QByteArrayView bytes)
     return !utf8.hasError();
 }
 
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 bool holdsLineBreakOrNul(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) {

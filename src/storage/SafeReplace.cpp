@@ -7,8 +7,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -37,39 +35,15 @@ bool canLinkAnonymousFiles()
     throw FileWriteError(shownPath, reason);
 }
 
-// The file that writing the path reaches: the path itself, or the end of its chain of links.
-QByteArray writeTarget(const QString &path)
-{
-    if (path.isEmpty())
-        refuse(path, QStringLiteral("no file name was given"));
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return name;
-        refuse(path, errnoText(errno));
-    }
-    if (!S_ISLNK(st.st_mode))
-        return name;
-    char resolved[PATH_MAX];
-    if (::realpath(name.constData(), resolved) == nullptr) {
-        if (errno == ELOOP)
-            refuse(path, QStringLiteral("its symbolic links form a loop"));
-        if (errno == ENOENT)
-            refuse(path, QStringLiteral("it is a symbolic link to a file or folder that does not exist"));
-        refuse(path, errnoText(errno));
-    }
-    return QByteArray(resolved);
-}
-
 // Overwrites the file's bytes from the start and cuts it to the new length. Not atomic: a crash
 // in between leaves a mix of both. A failure that the system reports puts the old bytes back.
-void overwriteInPlace(const QString &shownPath, const QByteArray &target, QByteArrayView data)
+void overwriteInPlace(const QString &shownPath, const WriteTarget &target, QByteArrayView data)
 {
-    int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int Flags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(target.folder(), target.name().constData(), O_RDWR | Flags);
     bool canRestore = fd >= 0;
     if (fd < 0 && errno == EACCES)
-        fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(target.folder(), target.name().constData(), O_WRONLY | Flags);
     if (fd < 0)
         refuse(shownPath, errnoText(errno));
     const auto failWith = [&](int error) {
@@ -102,19 +76,16 @@ void overwriteInPlace(const QString &shownPath, const QByteArray &target, QByteA
 
 SafeReplace::SafeReplace(const QString &path) : m_shownPath(path)
 {
-    m_target = writeTarget(path);
-    m_folder = folderOf(m_target);
+    if (path.isEmpty())
+        refuse(path, QStringLiteral("no file name was given"));
+    m_where.emplace(path);
+    const int folder = m_where->folder();
+    const char *name = m_where->name().constData();
     struct stat st {};
-    if (::stat(m_target.constData(), &st) != 0) {
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             refuse(path, errnoText(errno));
-        struct stat folder {};
-        if (::stat(m_folder.constData(), &folder) != 0)
-            refuse(path, errnoText(errno));
-        if (!S_ISDIR(folder.st_mode))
-            refuse(path, errnoText(ENOTDIR));
-        if (!folderTakesNewFiles(m_folder))
-            refuse(path, QStringLiteral("the folder is read-only"));
+        refuseUnlessFolderTakesNewFiles();
         // A new file gets the usual mode for new files.
         if (!createTemporary(0666))
             refuse(path, errnoText(errno));
@@ -127,14 +98,15 @@ SafeReplace::SafeReplace(const QString &path) : m_shownPath(path)
         refuse(path, QStringLiteral("it is not a regular file"));
     if (!hasWriteBit(st))
         refuse(path, QStringLiteral("the file is read-only"));
-    if (::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0)
-        refuse(path, errno == EACCES ? QStringLiteral("no permission to write the file") : errnoText(errno));
+    if (::faccessat(folder, name, W_OK, AT_EACCESS) != 0)
+        refuse(path, errno == EACCES ? QStringLiteral("you may not write to it (%1)").arg(ownerAndMode(st))
+                                     : errnoText(errno));
     m_old = st;
     m_open = true;
 
     // Replacing a file with other hard links would split them; a folder that takes no new file
     // still lets a writable file be overwritten.
-    if (st.st_nlink == 1 && folderTakesNewFiles(m_folder)) {
+    if (st.st_nlink == 1 && folderAccess(folder) == FolderAccess::Writable) {
         if (createTemporary(0600)) {
             if (keepOwnerAndMode())
                 return;
@@ -143,6 +115,30 @@ SafeReplace::SafeReplace(const QString &path) : m_shownPath(path)
         }
     }
     m_inPlace = true;
+}
+
+// "Read-only" only where nobody may write: a folder without any write bit, or a file system
+// mounted read-only. A folder that only others may write to is named with its owner and mode, so
+// that the user can tell whom to ask.
+void SafeReplace::refuseUnlessFolderTakesNewFiles()
+{
+    const QString folder =
+        QFile::decodeName(m_where->folderPath().isEmpty() ? QByteArray("/") : m_where->folderPath());
+    struct stat st {};
+    switch (folderAccess(m_where->folder())) {
+    case FolderAccess::Writable:
+        return;
+    case FolderAccess::ReadOnly:
+        refuse(m_shownPath, QStringLiteral("the folder %1 is read-only").arg(folder));
+    case FolderAccess::Forbidden:
+        if (::fstat(m_where->folder(), &st) != 0)
+            refuse(m_shownPath, errnoText(errno));
+        refuse(m_shownPath,
+               QStringLiteral("you may not write into the folder %1 (%2)").arg(folder, ownerAndMode(st)));
+    case FolderAccess::Failed:
+        break;
+    }
+    refuse(m_shownPath, errnoText(errno));
 }
 
 SafeReplace::~SafeReplace()
@@ -155,7 +151,7 @@ void SafeReplace::drop() noexcept
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_temporaryName.isEmpty())
-        ::unlink(m_temporaryName.constData());
+        ::unlinkat(m_where->folder(), m_temporaryName.constData(), 0);
     m_fd = -1;
     m_temporaryName.clear();
     m_pending.clear();
@@ -179,7 +175,7 @@ void SafeReplace::failWithErrno(int error)
 bool SafeReplace::createTemporary(mode_t mode)
 {
     if (canLinkAnonymousFiles()) {
-        m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        m_fd = ::openat(m_where->folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (m_fd >= 0)
             return true;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -187,7 +183,7 @@ bool SafeReplace::createTemporary(mode_t mode)
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = freeName();
-        m_fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        m_fd = ::openat(m_where->folder(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_temporaryName = name;
             return true;
@@ -221,9 +217,7 @@ bool SafeReplace::keepOwnerAndMode()
 
 QByteArray SafeReplace::freeName() const
 {
-    const qsizetype slash = m_target.lastIndexOf('/');
-    const QByteArray base = slash < 0 ? m_target : m_target.mid(slash + 1);
-    return m_folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    return "." + m_where->name() + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
 }
 
 // Only a named file can be renamed over the target; the name lives for the moment between this
@@ -233,7 +227,8 @@ bool SafeReplace::giveTemporaryAName()
     const QByteArray open = "/proc/self/fd/" + QByteArray::number(m_fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = freeName();
-        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, open.constData(), m_where->folder(), name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
             m_temporaryName = name;
             return true;
         }
@@ -263,7 +258,7 @@ void SafeReplace::commit()
     if (m_inPlace) {
         const QByteArray data = std::exchange(m_pending, QByteArray());
         m_open = false;
-        overwriteInPlace(m_shownPath, m_target, data);
+        overwriteInPlace(m_shownPath, *m_where, data);
         return;
     }
     if (::fsync(m_fd) != 0)
@@ -272,7 +267,8 @@ void SafeReplace::commit()
         failWithErrno(errno);
     if (::close(std::exchange(m_fd, -1)) != 0)
         failWithErrno(errno);
-    if (::rename(m_temporaryName.constData(), m_target.constData()) != 0)
+    if (::renameat(m_where->folder(), m_temporaryName.constData(), m_where->folder(),
+                   m_where->name().constData()) != 0)
         failWithErrno(errno);
     // The folder is not synced: after a crash it holds the old file or the new one, both whole,
     // and a second sync would double the time a save waits for the disk.

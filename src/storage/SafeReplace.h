@@ -1,7 +1,10 @@
 #pragma once
 // The one way the program replaces a file's contents (settings files, the current-state file, an
-// output file): written where the path's links lead, with the old file's owner and mode, and so
-// that a failure leaves the old file as it was.
+// output file): written where the path's links lead, as far as they may be followed safely
+// (WriteTarget), with the old file's owner and mode, and so that a failure leaves the old file as
+// it was.
+
+#include "storage/WriteTarget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,13 +15,15 @@
 
 class SafeReplace {
 public:
-    // Prepares the new contents of the file that the path leads to through its links. Where the
+    // Prepares the new contents of the file that the path leads to through its links; a link
+    // stays a link, and what it leads to is replaced. Where the
     // folder takes a new file and the old file's owner can be kept, the bytes go to a new file that
     // replaces the old one at commit, so a failure or a crash leaves the old file whole; a file with
     // several hard links, one whose owner cannot be kept, or one in a folder that takes no new file
     // is overwritten in place at commit instead (and put back when the system reports a failure).
     // A folder or file without any write bit is read-only, for root too.
-    // Throws FileWriteError naming the path when the file cannot be written.
+    // Throws FileWriteError naming the path when the file cannot be written, or a link on the way
+    // may not be followed.
     explicit SafeReplace(const QString &path);
     // Drops what was not committed.
     ~SafeReplace();
@@ -40,14 +45,14 @@ public:
 private:
     [[noreturn]] void fail(const QString &reason);
     [[noreturn]] void failWithErrno(int error);
+    void refuseUnlessFolderTakesNewFiles();
     bool createTemporary(mode_t mode);
     bool keepOwnerAndMode();
     bool giveTemporaryAName();
     QByteArray freeName() const;
 
     QString m_shownPath;              // as the caller named it, for messages
-    QByteArray m_target;              // where the links lead
-    QByteArray m_folder;              // the target's folder
+    std::optional<WriteTarget> m_where; // where the links lead
     std::optional<struct stat> m_old; // the file replaced, when there is one
     bool m_open = false;
     bool m_inPlace = false;

@@ -243,6 +243,110 @@ constexpr bool inSettingOrder()
 }
 static_assert(inSettingOrder(), "one row per setting, in the order of Setting");
 
+using P = PrinterCoding;
+constexpr PrinterString MainString = PrinterString::Main;
+constexpr PrinterString General = PrinterString::General;
+constexpr PrinterString Head = PrinterString::Head;
+
+constexpr PrinterItem carried(char letter, PrinterString string, PrinterCoding coding,
+                              const char *unit = nullptr)
+{
+    PrinterItem item;
+    item.letter = letter;
+    item.string = string;
+    item.coding = coding;
+    item.unit = unit;
+    return item;
+}
+constexpr PrinterItem NotCarried{};
+
+// The framing item "C": 2 stop bits add 1, 8 data bits add 2, parity on adds 8, and even parity 4
+// more.
+constexpr int ParityCodes[] = {0, 8, 12};
+constexpr int DataBitsCodes[] = {0, 2};
+constexpr int StopBitsCodes[] = {0, 1};
+constexpr PrinterItem framing(std::span<const int> codes, const char *unit = nullptr)
+{
+    PrinterItem item = carried('C', MainString, P::Bits, unit);
+    item.entryCodes = codes;
+    return item;
+}
+
+// The options item "D".
+constexpr PrinterItem option(int bit, bool whenClear = false)
+{
+    PrinterItem item = carried('D', MainString, P::Bits);
+    item.bit = bit;
+    item.bitWhenClear = whenClear;
+    return item;
+}
+
+constexpr PrinterItem spool(char letter, Setting unitTick)
+{
+    PrinterItem item = carried(letter, General, P::Eighths, "mm");
+    item.onlyWhenTicked = unitTick;
+    return item;
+}
+
+constexpr PrinterItem SensorItem = carried('A', MainString, P::RadioCode);
+constexpr PrinterItem MeasureItem = carried('f', MainString, P::RadioCode);
+constexpr PrinterItem mm(char letter, PrinterString string)
+{
+    return carried(letter, string, P::Eighths, "mm");
+}
+
+// One entry per setting, in the order of Setting.
+constexpr PrinterItem PrinterItems[] = {
+    carried('B', MainString, P::BaudCode, "bit/s"),  // Baud
+    framing(ParityCodes),                            // Parity
+    framing(DataBitsCodes, "bits"),                  // DataBits
+    framing(StopBitsCodes, "bits"),                  // StopBits
+    mm('J', MainString),                             // RibbonLow
+    mm('K', MainString),                             // RibbonOut
+    mm('F', MainString),                             // RewindHigh
+    mm('G', MainString),                             // RewindFull
+    MeasureItem,                                     // MeasureEveryError
+    MeasureItem,                                     // MeasurePowerOn
+    MeasureItem,                                     // RealignEveryError
+    MeasureItem,                                     // MeasureErrorOnly
+    MeasureItem,                                     // DontRealign
+    SensorItem,                                      // UseDipSwitch
+    SensorItem,                                      // AutoDetect
+    SensorItem,                                      // GapSensor
+    SensorItem,                                      // MarkSensor
+    carried('L', MainString, P::Flag),               // AlignLeadingEdge
+    carried('H', MainString, P::Copied, "%"),        // HeatSetting
+    carried('S', MainString, P::Copied, "mm/s"),     // PrintSpeed
+    option(1, true),                                 // ThermalTransfer: not ticked is direct thermal
+    option(2),                                       // LabelMode
+    option(8),                                       // LabelPresentSensor
+    carried('s', MainString, P::PercentByte, "%"),   // LpsThreshold
+    option(16),                                      // CutterFitted
+    NotCarried,                                      // PrintHeadType: its head's data goes out instead
+    carried('r', Head, P::Rounded, "ohms"),          // Resistance
+    mm('d', General),                                // SensorOffset
+    carried('M', General, P::Copied, "mm/s"),        // Measurement
+    carried('m', General, P::PercentByte, "%"),      // MotorCurrent
+    spool('I', Setting::TransferFitted),             // RibbonMax
+    spool('E', Setting::RewinderFitted),             // RewindMax
+    mm('a', General),                                // AutoAdvanceDistance
+    NotCarried,                                      // TransferFitted: through RibbonMax
+    NotCarried,                                      // RewinderFitted: through RewindMax
+    carried('e', General, P::Copied, "KB"),          // ExtraCache
+    mm('t', General),                                // TearbarOffset
+    carried('c', General, P::Copied, "KB"),          // DefaultCache
+    mm('b', General),                                // StandardAdvance
+    mm('X', General),                                // HeadAlignment
+    mm('k', General),                                // CutterOffset
+    carried('O', General, P::Flag),                  // NoPrintOverRun
+    NotCarried,                                      // Port
+    NotCarried,                                      // PrinterType
+    option(128),                                     // SoftDip: while the box is enabled
+    carried('v', General, P::Fifths, "mm/s"),        // MaxSpeed
+    NotCarried,                                      // Reboot
+};
+static_assert(std::size(PrinterItems) == SettingCount, "one printer item per setting, in Setting's order");
+
 } // namespace
 
 StoredKind SettingRow::storedKind() const
@@ -260,6 +364,19 @@ StoredKind SettingRow::storedKind() const
         break;
     }
     return StoredKind::Number;
+}
+
+const PrinterItem &printerItem(Setting setting)
+{
+    return PrinterItems[int(setting)];
+}
+
+char printerLetter(RadioGroup group)
+{
+    for (const SettingRow &row : Rows)
+        if (row.radioGroup == group)
+            return PrinterItems[int(row.id)].letter;
+    return 0;
 }
 
 std::span<const SettingRow> settingRows()

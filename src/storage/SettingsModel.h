@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <span>
 
 // Keys 1 to 43 of the settings section in their writing order, then the controls that hold no
@@ -143,3 +144,44 @@ extern const std::array<Setting, 17> AdvancedReadingOrder;
 int listSelection(const QStringList &entries, const QString &value);
 
 QStringList listEntries(const SettingRow &row);
+
+// Which of the printer's command strings carries a setting's item.
+enum class PrinterString { None, Main, General, Head };
+
+// How an item of the printer's parameter language carries a setting's value.
+enum class PrinterCoding {
+    None,        // no item carries it
+    RadioCode,   // its group's item carries the selected button's radioCode
+    Flag,        // 1 ticked, 0 not
+    Bits,        // adds to an item that several settings share: a list entry's code, a box's bit
+    Eighths,     // millimetres as whole eighths of a millimetre (SysUnits), halves to even
+    Copied,      // a whole number, as the field's text stands
+    PercentByte, // percent p as p * 255 / 100, the fraction dropped
+    Rounded,     // a decimal to the nearest whole number, halves to even
+    BaudCode,    // bits per second / BaudCodeStep, the fraction dropped
+    Fifths,      // a whole number / FifthsStep, the fraction dropped
+};
+inline constexpr int BaudCodeStep = 1200;
+inline constexpr int FifthsStep = 5;
+
+// The item of the printer's parameter language that carries a setting. The command builders make
+// the items from these facts, and the decoder reads the items back with the same facts.
+struct PrinterItem {
+    char letter = 0; // names the item; letter case counts
+    PrinterString string = PrinterString::None;
+    PrinterCoding coding = PrinterCoding::None;
+    const char *unit = nullptr;      // of the value as the windows show it
+    std::span<const int> entryCodes; // Bits of a list: what each entry adds, by position
+    int bit = 0;                     // Bits of a box: what it adds (the soft DIP box: while enabled) ...
+    bool bitWhenClear = false;       // ... when not ticked, rather than when ticked
+    // A spool size goes out only while the box of its unit is ticked; the item is 0 otherwise.
+    std::optional<Setting> onlyWhenTicked;
+};
+
+const PrinterItem &printerItem(Setting setting);
+inline char printerLetter(Setting setting)
+{
+    return printerItem(setting).letter;
+}
+// The letter of the item that carries a radio group's selected button.
+char printerLetter(RadioGroup group);

@@ -1,11 +1,22 @@
 #include "ui/Accessibility.h"
 
+#include "storage/TextCatalogue.h"
+#include "ui/AccessibleLinks.h"
+#include "ui/AccessibleList.h"
 #include "ui/SpinF.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaClassInfo>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -24,11 +36,6 @@ QString plainTextOf(const QWidget *widget)
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
         return text->toPlainText();
     return {};
-}
-
-bool isReadingText(const QObject *object)
-{
-    return qobject_cast<const TReadingText *>(object) || qobject_cast<const TReadingPlainText *>(object);
 }
 
 // The lines a reader speaks: the layout's spacing lines (a single blank) carry nothing to say.
@@ -78,18 +85,20 @@ public:
     }
 };
 
-// A window that alerts: its reading text is its description, so it is spoken with the window.
+// A window that alerts. A reader speaks an alert's description, or else the texts inside it: the
+// reading text inside is that text, so the window has no description that would say it again.
 class AlertInterface : public QAccessibleWidget {
 public:
     explicit AlertInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
-            return accessibility::readingTextOf(widget());
-        return QAccessibleWidget::text(t);
-    }
 };
+
+// The label that gives a number field's unit, as tieUnit recorded it.
+constexpr char UnitLabelProperty[] = "unitLabel";
+
+QLabel *unitOf(const QWidget *field)
+{
+    return qobject_cast<QLabel *>(field->property(UnitLabelProperty).value<QObject *>());
+}
 
 // A spin edit as a spin box: its value and limits, the arrows as increase and decrease actions,
 // and its text to read and edit as in any line edit.
@@ -114,11 +123,20 @@ public:
         }
     }
 
+    // The unit beside the field, then its hint. A reader speaks the description after the field's
+    // name and value ("Rewind Full 195 spin button, mm, ..."); of a field's labels it speaks only
+    // the first, its caption, so the unit does not go there.
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
             return field()->text();
-        return QAccessibleWidget::text(t);
+        const QString own = QAccessibleWidget::text(t);
+        if (t != QAccessible::Description)
+            return own;
+        const QLabel *unit = unitOf(field());
+        if (!unit || unit->text().isEmpty())
+            return own;
+        return own.isEmpty() ? unit->text() : unit->text() + QStringLiteral(". ") + own;
     }
 
     QAccessible::State state() const override
@@ -282,6 +300,10 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
     if (className == QLatin1String(TReadingText::staticMetaObject.className()) ||
         className == QLatin1String(TReadingPlainText::staticMetaObject.className()))
         return new ReadingTextInterface(widget);
+    if (className == QLatin1String(TLinkText::staticMetaObject.className()))
+        return accessibility::linkTextInterface(static_cast<TLinkText *>(widget));
+    if (className == QLatin1String(QComboBox::staticMetaObject.className()))
+        return accessibility::listInterface(static_cast<QComboBox *>(widget));
     const QMetaObject *meta = widget->metaObject();
     if (widget->isWindow() && className == QLatin1String(meta->className()) && declaresAlert(meta))
         return new AlertInterface(widget);
@@ -291,13 +313,44 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
 struct AlikeName {
     const char *window;
     const char *control;
-    const char *name;
+    const char *key; // in the text file's "Labels"
+    const char *defaultName;
 };
 
 // Both are captioned "Apply": one sends the print head group, the other the whole window.
 constexpr AlikeName kAlikeNames[] = {
-    {"frmAdvanced", "btnApplyHead", "Apply head"},
-    {"frmAdvanced", "btnApply", "Apply all"},
+    {"frmAdvanced", "btnApplyHead", "ApplyHeadName", "Apply head"},
+    {"frmAdvanced", "btnApply", "ApplyAllName", "Apply all"},
+};
+
+// A line edit that selects its text as it takes the focus does so before Qt tells of the focus: a
+// reader would speak the selection ("195 selected") and then the field. The selection is told once
+// more after the focus, which makes a reader drop the earlier word of it (it keeps only the latest
+// of a kind for an object) and find nothing new in it once it has presented the field.
+class SelectionAfterFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto *edit = static_cast<QLineEdit *>(watched);
+            QMetaObject::invokeMethod(
+                edit,
+                [edit] {
+                    if (!edit->hasFocus())
+                        return;
+                    const int start =
+                        edit->hasSelectedText() ? int(edit->selectionStart()) : edit->cursorPosition();
+                    const int end = edit->hasSelectedText() ? start + int(edit->selectionLength()) : start;
+                    QAccessibleTextSelectionEvent selection(edit, start, end);
+                    accessibility::tell(&selection);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
 };
 
 void announce(QObject *object, QAccessible::Event event)
@@ -305,22 +358,34 @@ void announce(QObject *object, QAccessible::Event event)
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent update(object, event);
-    QAccessible::updateAccessibility(&update);
+    accessibility::tell(&update);
 }
 
-// A reading text's text is its name, and its alert window's description.
+// A reading text's text is its name.
 void announceTextChange(QWidget *text)
 {
-    if (!QAccessible::isActive())
-        return;
     announce(text, QAccessible::NameChanged);
-    if (QWidget *window = text->window(); window && declaresAlert(window->metaObject()))
-        announce(window, QAccessible::DescriptionChanged);
 }
 
 } // namespace
 
 namespace accessibility {
+
+namespace {
+EventListener g_listener = nullptr;
+}
+
+void tell(QAccessibleEvent *event)
+{
+    if (g_listener)
+        g_listener(event);
+    QAccessible::updateAccessibility(event);
+}
+
+EventListener listenToEvents(EventListener listener)
+{
+    return std::exchange(g_listener, listener);
+}
 
 void useProgramInterfaces()
 {
@@ -341,33 +406,55 @@ void valueChanged(TSpinFloatEdit *field)
     if (!QAccessible::isActive())
         return;
     QAccessibleValueChangeEvent update(field, field->Value());
-    QAccessible::updateAccessibility(&update);
+    tell(&update);
 }
 
-void nameAlikeControls(QWidget *window)
+void tellSelectionAfterFocus(QLineEdit *field)
 {
+    field->installEventFilter(new SelectionAfterFocus(field));
+}
+
+void tellFocusAfterMenus(QMenuBar *bar)
+{
+    const auto tellFocus = [] {
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return;
+        if (QWidget *focused = QApplication::focusWidget()) {
+            QAccessibleEvent focus(focused, QAccessible::Focus);
+            tell(&focus);
+        }
+    };
+    for (QAction *heading : bar->actions())
+        if (QMenu *menu = heading->menu())
+            // Once the menu is gone and a command it started has shown its window, if any.
+            QObject::connect(menu, &QMenu::aboutToHide, bar, [bar, tellFocus] {
+                QMetaObject::invokeMethod(bar, tellFocus, Qt::QueuedConnection);
+            });
+}
+
+void tieUnit(QLabel *unit, QWidget *field)
+{
+    field->setProperty(UnitLabelProperty, QVariant::fromValue(static_cast<QObject *>(unit)));
+}
+
+void nameAlikeControls(QWidget *window, const TextCatalogue *texts)
+{
+    if (!window)
+        return;
     QStringList missing;
     for (const AlikeName &entry : kAlikeNames) {
         if (window->objectName() != QLatin1String(entry.window))
             continue;
+        const QString defaultName = QLatin1String(entry.defaultName);
         if (auto *control = window->findChild<QWidget *>(QLatin1String(entry.control)))
-            control->setAccessibleName(QLatin1String(entry.name));
+            control->setAccessibleName(texts ? texts->label(QLatin1String(entry.key), defaultName)
+                                             : defaultName);
         else
             missing << QLatin1String(entry.control);
     }
     if (!missing.isEmpty())
         qFatal("The accessible names name controls that %s lacks: %s", qPrintable(window->objectName()),
                qPrintable(missing.join(QLatin1Char(' '))));
-}
-
-QString readingTextOf(const QWidget *window)
-{
-    QStringList texts;
-    for (const QWidget *child : window->findChildren<QWidget *>())
-        if (isReadingText(child) && child->window() == window)
-            texts << spokenText(plainTextOf(child));
-    texts.removeAll(QString());
-    return texts.join(QLatin1Char('\n'));
 }
 
 } // namespace accessibility

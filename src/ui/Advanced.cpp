@@ -32,10 +32,10 @@ void TfrmAdvanced::createControls()
     QWidget *g = gpbCompatibility;
     lblStandardAdvance = label(g, "lblStandardAdvance", QStringLiteral("Standard Advance"), 37, 20, true);
     settings.create(S::StandardAdvance, g, {136, 16, 65, 22});
-    lblmm11 = label(g, "lblmm11", QStringLiteral("mm"), 205, 22);
+    lblmm11 = unit(g, "lblmm11", QStringLiteral("mm"), 205, 22, settings.widget(S::StandardAdvance));
     lblHeadAlignment = label(g, "lblHeadAlignment", QStringLiteral("Head Alignment"), 52, 50, true);
     settings.create(S::HeadAlignment, g, {136, 47, 65, 22});
-    lblmm13 = label(g, "lblmm13", QStringLiteral("mm"), 205, 51);
+    lblmm13 = unit(g, "lblmm13", QStringLiteral("mm"), 205, 51, settings.widget(S::HeadAlignment));
     // Wider to the left than the 98 pixels it was drawn with, keeping its right edge under the
     // fields: its caption stands left of the box and needs about 83 of them besides the box.
     settings.create(S::NoPrintOverRun, g, {86, 75, 114, 17}, QStringLiteral("No Print Overrun"));
@@ -45,26 +45,26 @@ void TfrmAdvanced::createControls()
     g = gpbAdvancedPrintDefaults;
     lblMeasurement = label(g, "lblMeasurement", QStringLiteral("Measurement"), 64, 20, true);
     settings.create(S::Measurement, g, {136, 16, 65, 22});
-    lblmms3 = label(g, "lblmms3", QStringLiteral("mm/s"), 204, 20);
+    lblmms3 = unit(g, "lblmms3", QStringLiteral("mm/s"), 204, 20, settings.widget(S::Measurement));
     lblMotorCurrent = label(g, "lblMotorCurrent", QStringLiteral("Motor Current"), 64, 53, true);
     settings.create(S::MotorCurrent, g, {136, 49, 65, 22});
-    lblPercent2 = label(g, "lblPercent2", QStringLiteral("%"), 204, 53);
+    lblPercent2 = unit(g, "lblPercent2", QStringLiteral("%"), 204, 53, settings.widget(S::MotorCurrent));
     lblAutoAdvanceDistance =
         label(g, "lblAutoAdvanceDistance", QStringLiteral("Auto Advance Distance"), 15, 86, true);
     settings.create(S::AutoAdvanceDistance, g, {136, 82, 65, 22});
-    lblmm2 = label(g, "lblmm2", QStringLiteral("mm"), 205, 86);
+    lblmm2 = unit(g, "lblmm2", QStringLiteral("mm"), 205, 86, settings.widget(S::AutoAdvanceDistance));
 
     gpbPrinterOffsets = group(this, "gpbPrinterOffsets", QStringLiteral("Printer Offsets"), 4, 216, 241, 114);
     g = gpbPrinterOffsets;
     lblSensorOffset = label(g, "lblSensorOffset", QStringLiteral("Sensor offset"), 64, 20, true);
     settings.create(S::SensorOffset, g, {136, 16, 65, 22});
-    lblmm1 = label(g, "lblmm1", QStringLiteral("mm"), 205, 20);
+    lblmm1 = unit(g, "lblmm1", QStringLiteral("mm"), 205, 20, settings.widget(S::SensorOffset));
     lblTearbarOffset = label(g, "lblTearbarOffset", QStringLiteral("Tear bar offset"), 58, 53, true);
     settings.create(S::TearbarOffset, g, {136, 49, 65, 22});
-    lblmm10 = label(g, "lblmm10", QStringLiteral("mm"), 205, 53);
+    lblmm10 = unit(g, "lblmm10", QStringLiteral("mm"), 205, 53, settings.widget(S::TearbarOffset));
     lblCutterOffset = label(g, "lblCutterOffset", QStringLiteral("Cutter Offset"), 68, 86, true);
     settings.create(S::CutterOffset, g, {136, 82, 65, 22});
-    lblmm12 = label(g, "lblmm12", QStringLiteral("mm"), 205, 86);
+    lblmm12 = unit(g, "lblmm12", QStringLiteral("mm"), 205, 86, settings.widget(S::CutterOffset));
 
     gpbPrintHeadType = group(this, "gpbPrintHeadType", QStringLiteral("Print head type"), 248, 2, 193, 100);
     g = gpbPrintHeadType;
@@ -77,19 +77,19 @@ void TfrmAdvanced::createControls()
     g = gpbCache;
     lblExtraCache = label(g, "lblExtraCache", QStringLiteral("Extra Cache"), 32, 20, true);
     settings.create(S::ExtraCache, g, {99, 16, 65, 22});
-    lblK1 = label(g, "lblK1", QStringLiteral("KB"), 168, 20);
+    lblK1 = unit(g, "lblK1", QStringLiteral("KB"), 168, 20, settings.widget(S::ExtraCache));
     lblDefaultCache = label(g, "lblDefaultCache", QStringLiteral("Default Cache"), 23, 52, true);
     settings.create(S::DefaultCache, g, {99, 48, 65, 22});
-    lblK2 = label(g, "lblK2", QStringLiteral("KB"), 168, 52);
+    lblK2 = unit(g, "lblK2", QStringLiteral("KB"), 168, 52, settings.widget(S::DefaultCache));
 
     gpbSpoolSize = group(this, "gpbSpoolSize", QStringLiteral("Spool Size"), 248, 182, 193, 80);
     g = gpbSpoolSize;
     lblRibbonMax = label(g, "lblRibbonMax", QStringLiteral("Ribbon Max"), 34, 20, true);
     settings.create(S::RibbonMax, g, {99, 16, 65, 22});
-    lblmm3 = label(g, "lblmm3", QStringLiteral("mm"), 168, 20);
+    lblmm3 = unit(g, "lblmm3", QStringLiteral("mm"), 168, 20, settings.widget(S::RibbonMax));
     lblRewindMax = label(g, "lblRewindMax", QStringLiteral("Rewind Max"), 32, 52, true);
     settings.create(S::RewindMax, g, {99, 48, 65, 22});
-    lblmm6 = label(g, "lblmm6", QStringLiteral("mm"), 168, 52);
+    lblmm6 = unit(g, "lblmm6", QStringLiteral("mm"), 168, 52, settings.widget(S::RewindMax));
 
     gpbPrinterOptionsFitted =
         group(this, "gpbPrinterOptionsFitted", QStringLiteral("Tacho Sensors Fitted"), 248, 262, 193, 68);

@@ -31,6 +31,8 @@ void TfrmAdvanced::btnApplyClick(QObject *sender)
     WindowsUser user(*m_main);
     const ApplyStrings strings{[this, headOnly] { return GetOutputStringAdvanced(headOnly); }, true,
                                [this] { return m_main->UserBaudIsDefault(); }};
-    if (runApply(strings, user).outcome == ApplyOutcome::Applied)
+    const ApplyResult result = runApply(strings, user, user.channels());
+    user.tellOnTerminal(result.port);
+    if (result.outcome == ApplyOutcome::Applied)
         AdvancedChanged = false;
 }

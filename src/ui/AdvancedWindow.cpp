@@ -41,7 +41,7 @@ bool TfrmAdvanced::FormCloseQuery()
 {
     if (AdvancedChanged && MessDialog(msg::CloseAdvancedWithChanges) != msg::LeftButton)
         return false;
-    m_main->OpenINI(currentStatePath(), QStringLiteral("Advanced"));
+    m_main->OpenINI(prepareCurrentState(), QStringLiteral("Advanced"));
     RibbonRewindLimits();
     return true;
 }

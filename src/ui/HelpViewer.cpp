@@ -1,5 +1,7 @@
 #include "ui/HelpViewer.h"
 
+#include "ui/Accessibility.h"
+#include "ui/AccessibleLinks.h"
 #include "ui/Help.h"
 #include "ui/Layout.h"
 #include "ui/Modal.h"
@@ -34,7 +36,8 @@ THelpViewer::THelpViewer(HelpFile file, QWidget *parent) : QDialog(parent), m_fi
     setWindowTitle(m_file.topics().at(m_file.contentsTopic()).title);
     resize(520, 440);
 
-    txtTopic = new QTextBrowser(this);
+    accessibility::useProgramInterfaces();
+    txtTopic = new TLinkText(this);
     txtTopic->setObjectName(QStringLiteral("txtTopic"));
     // Links name topics of this file; the viewer follows them itself.
     txtTopic->setOpenLinks(false);
@@ -74,7 +77,14 @@ void THelpViewer::showTopic(int index)
     if (m_current >= 0 && m_current != index)
         m_history.append(m_current);
     m_current = index;
-    txtTopic->setHtml(topicHtml(m_file, index));
+    showCurrent();
+}
+
+void THelpViewer::showCurrent()
+{
+    // Read as the text's name, as the eye reads the heading at its top.
+    txtTopic->setAccessibleName(m_file.topics().at(m_current).title);
+    txtTopic->setHtml(topicHtml(m_file, m_current));
     btnBack->setEnabled(!m_history.isEmpty());
 }
 
@@ -91,8 +101,7 @@ void THelpViewer::goBack()
     if (m_history.isEmpty())
         return;
     m_current = m_history.takeLast();
-    txtTopic->setHtml(topicHtml(m_file, m_current));
-    btnBack->setEnabled(!m_history.isEmpty());
+    showCurrent();
 }
 
 QString THelpViewer::topicHtml(const HelpFile &file, int index)

@@ -43,6 +43,7 @@ public:
 private:
     void linkClicked(const QUrl &url);
     void goBack();
+    void showCurrent();
 
     HelpFile m_file;
     int m_current = -1;

@@ -5,8 +5,10 @@
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 #include "storage/TextCatalogue.h"
+#include "ui/AccessibleList.h"
 #include "ui/Advanced.h"
 #include "ui/Main.h"
+#include "ui/Warning.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
@@ -78,7 +80,7 @@ void TIni::ReadHeadSettings(const QString &path, const QString &section) const
 
 std::optional<QString> TIni::LoadPortList() const
 {
-    const PortListLoad load = loadPortListing(currentStatePath());
+    const PortListLoad load = loadPortListing(prepareCurrentState());
     QComboBox *list = m_bindings.of(Setting::Port).list(Setting::Port);
     {
         const QSignalBlocker quiet(list);
@@ -86,13 +88,18 @@ std::optional<QString> TIni::LoadPortList() const
         list->addItems(load.listing.ports);
         list->setCurrentIndex(load.listing.selected);
     }
+    accessibility::listChanged(list);
     m_bindings.of(Setting::Reboot)
         .tickBox(Setting::Reboot)
-        ->setChecked(restartWantedFor(list->currentText()));
-    return load.saveError;
+        ->setChecked(restartWantedFor(list->currentText(), load.devices));
+    if (TfrmWarning *warning = m_main.warningWindow())
+        warning->setPortDevices(load.devices);
+    if (load.saveError)
+        return load.saveError->message();
+    return std::nullopt;
 }
 
 void TIni::SaveCurrentPort() const
 {
-    saveCurrentPort(currentStatePath(), m_bindings.read(Setting::Port).text);
+    saveCurrentPort(prepareCurrentState(), m_bindings.read(Setting::Port).text);
 }

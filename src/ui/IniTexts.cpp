@@ -4,12 +4,14 @@
 #include "storage/TextCatalogue.h"
 #include "storage/TextTables.h"
 #include "ui/About.h"
+#include "ui/Accessibility.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
 #include "ui/DialogWin.h"
 #include "ui/HelpViewer.h"
 #include "ui/Ini.h"
 #include "ui/Main.h"
+#include "ui/PlainText.h"
 #include "ui/Warning.h"
 
 #include <QAbstractButton>
@@ -113,9 +115,8 @@ class TextLoad {
 public:
     TextLoad(TfrmMain &main, TextUse use) : m_main(main), m_use(use) {}
 
-    void run(std::span<const TextRow> rows)
+    void run(std::span<const TextRow> rows, const TextCatalogue &catalogue)
     {
-        const TextCatalogue catalogue;
         for (const TextRow &row : rows) {
             const QString key = QString::fromUtf8(row.key);
             const QString defaultText = QString::fromUtf8(row.defaultText);
@@ -255,7 +256,7 @@ private:
             return;
         QObject *c = control(target);
         if (m_use == TextUse::Hint)
-            static_cast<QWidget *>(c)->setToolTip(text);
+            plain::setToolTip(static_cast<QWidget *>(c), text);
         else
             setCaption(c, text);
     }
@@ -264,7 +265,7 @@ private:
     QString shown(const TextTarget &target) const
     {
         const QObject *c = control(target);
-        return m_use == TextUse::Hint ? static_cast<const QWidget *>(c)->toolTip() : caption(c);
+        return m_use == TextUse::Hint ? plain::toolTip(static_cast<const QWidget *>(c)) : caption(c);
     }
 
     void finish()
@@ -306,15 +307,17 @@ private:
 
 void TIni::LoadLabelTexts() const
 {
-    TextLoad(m_main, TextUse::Caption).run(labelTextRows());
+    const TextCatalogue catalogue;
+    TextLoad(m_main, TextUse::Caption).run(labelTextRows(), catalogue);
+    accessibility::nameAlikeControls(m_main.advancedWindow(), &catalogue);
 }
 
 void TIni::LoadHintTexts() const
 {
-    TextLoad(m_main, TextUse::Hint).run(hintTextRows());
+    TextLoad(m_main, TextUse::Hint).run(hintTextRows(), TextCatalogue());
 }
 
 void TIni::LoadWindowTexts() const
 {
-    TextLoad(m_main, TextUse::Caption).run(windowTextRows());
+    TextLoad(m_main, TextUse::Caption).run(windowTextRows(), TextCatalogue());
 }

@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include "storage/Numbers.h"
+#include "ui/Accessibility.h"
 #include "ui/ProgramLook.h"
 
 #include <QFileDialog>
@@ -78,7 +79,10 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int 
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y, bool rightAligned)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new QLabel(parent);
+    // Captions come from the text file, which holds no markup (ui/PlainText.h).
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
@@ -87,6 +91,13 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, 
     l->lower();
     if (rightAligned)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel *unit(QWidget *parent, const char *name, const QString &caption, int x, int y, QWidget *field)
+{
+    QLabel *l = label(parent, name, caption, x, y);
+    accessibility::tieUnit(l, field);
     return l;
 }
 
@@ -148,7 +159,10 @@ QPoint centreDroppingRemainder(const QRect &screen, const QSize &outerSize)
 namespace {
 QMargins frameOf(QWidget *window)
 {
-    window->winId();
+    // Created without winId(): that marks the window native, and a widget so marked makes every
+    // child of its parent native too. For a dialog owned by the main window those are the main
+    // window's menu bar and client area, which then become X windows of their own.
+    window->createWinId();
     const QWindow *handle = window->windowHandle();
     return handle ? handle->frameMargins() : QMargins();
 }

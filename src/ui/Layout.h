@@ -25,6 +25,9 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, bool
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y,
               bool rightAligned = false);
+// A label that gives the unit of the number field before it ("mm"), tied to the field for a
+// screen reader.
+QLabel *unit(QWidget *parent, const char *name, const QString &caption, int x, int y, QWidget *field);
 // A push button that Enter presses while it has the focus, in any window; no default button.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h);
 void pressOnEnter(QPushButton *button);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandStrings.h"
 #include "storage/SettingsModel.h"
+#include "ui/Accessibility.h"
 #include "ui/Advanced.h"
 #include "ui/Guard.h"
 #include "ui/Layout.h"
@@ -155,6 +156,7 @@ void TfrmMain::createMenu()
     N2->setObjectName(QStringLiteral("N2"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    accessibility::tellFocusAfterMenus(menuBar());
 }
 
 void TfrmMain::createControls()
@@ -197,25 +199,25 @@ void TfrmMain::createControls()
     g = gpbMainPrintDefaults;
     lblHeatSetting = label(g, "lblHeatSetting", QStringLiteral("Heat Setting"), 31, 20);
     settings.create(S::HeatSetting, g, {100, 16, 65, 22});
-    lblPercent = label(g, "lblPercent", QStringLiteral("%"), 171, 20);
+    lblPercent = unit(g, "lblPercent", QStringLiteral("%"), 171, 20, settings.widget(S::HeatSetting));
     lblPrintSpeed = label(g, "lblPrintSpeed", QStringLiteral("Print Speed"), 35, 49);
     settings.create(S::PrintSpeed, g, {100, 45, 65, 22});
-    lblmms2 = label(g, "lblmms2", QStringLiteral("mm/s"), 170, 49);
+    lblmms2 = unit(g, "lblmms2", QStringLiteral("mm/s"), 170, 49, settings.widget(S::PrintSpeed));
 
     gpbRibbon = group(c, "gpbRibbon", QStringLiteral("Ribbon and Rewind Spool"), 4, 274, 233, 159);
     g = gpbRibbon;
     lblRibbonLow = label(g, "lblRibbonLow", QStringLiteral("Ribbon Low"), 34, 24);
     settings.create(S::RibbonLow, g, {100, 20, 65, 22});
-    lblmm1 = label(g, "lblmm1", QStringLiteral("mm"), 169, 26);
+    lblmm1 = unit(g, "lblmm1", QStringLiteral("mm"), 169, 26, settings.widget(S::RibbonLow));
     lblRibbonOut = label(g, "lblRibbonOut", QStringLiteral("Ribbon Out"), 37, 58);
     settings.create(S::RibbonOut, g, {100, 54, 65, 22});
-    lblmm2 = label(g, "lblmm2", QStringLiteral("mm"), 169, 58);
+    lblmm2 = unit(g, "lblmm2", QStringLiteral("mm"), 169, 58, settings.widget(S::RibbonOut));
     lblRewindHigh = label(g, "lblRewindHigh", QStringLiteral("Rewind High"), 30, 90);
     settings.create(S::RewindHigh, g, {100, 86, 65, 22});
-    lblmm4 = label(g, "lblmm4", QStringLiteral("mm"), 170, 90);
+    lblmm4 = unit(g, "lblmm4", QStringLiteral("mm"), 170, 90, settings.widget(S::RewindHigh));
     lblRewindFull = label(g, "lblRewindFull", QStringLiteral("Rewind Full"), 36, 122);
     settings.create(S::RewindFull, g, {100, 118, 65, 22});
-    lblmm5 = label(g, "lblmm5", QStringLiteral("mm"), 170, 122);
+    lblmm5 = unit(g, "lblmm5", QStringLiteral("mm"), 170, 122, settings.widget(S::RewindFull));
 
     // Middle column.
     gpbLabelSensor = group(c, "gpbLabelSensor", QStringLiteral("Label Sensor"), 244, 7, 189, 132);
@@ -242,7 +244,7 @@ void TfrmMain::createControls()
     settings.create(S::LabelPresentSensor, g, {14, 96, 150, 17}, QStringLiteral("Label Present Sensor"));
     lblLPSthreshold = label(g, "lblLPSthreshold", QStringLiteral("LPS threshold"), 46, 125);
     settings.create(S::LpsThreshold, g, {120, 121, 44, 22});
-    lblPercent3 = label(g, "lblPercent3", QStringLiteral("%"), 167, 126);
+    lblPercent3 = unit(g, "lblPercent3", QStringLiteral("%"), 167, 126, settings.widget(S::LpsThreshold));
     settings.create(S::SoftDip, g, {14, 140, 63, 17}, QStringLiteral("SoftDIP"));
 
     // Right column.

@@ -25,13 +25,15 @@ void TfrmMain::btnApplyClick()
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);
-    if (runApply({[this] { return GetOutputStringMain(); }}, user).outcome == ApplyOutcome::Applied)
+    const ApplyResult result = runApply({[this] { return GetOutputStringMain(); }}, user, user.channels());
+    user.tellOnTerminal(result.port);
+    if (result.outcome == ApplyOutcome::Applied)
         m_state->SettingsChanged = false;
 }
 
 void TfrmMain::saveAppliedSettings()
 {
-    ProfileFile::change(currentStatePath(), [this](ProfileFile &state) {
+    changeCurrentState([this](ProfileFile &state) {
         Ini().WriteSettings(state, m_state->CurrentPrinterType);
         SavePrinterType(state);
     });
@@ -40,14 +42,14 @@ void TfrmMain::saveAppliedSettings()
 void TfrmMain::PrintTest(bool info)
 {
     WindowsUser user(*this);
-    // A failure has had its message 22; the print reports nothing more.
-    (void)runPrintTest(info, m_state->TestPrintBytes, user);
+    // A failure has had its message 22; the print shows nothing more.
+    user.tellOnTerminal(runPrintTest(info, m_state->TestPrintBytes, user, user.channels()));
 }
 
 void TfrmMain::btnCalibrateClick()
 {
     WindowsUser user(*this);
-    (void)runCalibrate(user);
+    user.tellOnTerminal(runCalibrate(user, user.channels()));
 }
 
 void TfrmMain::btnAdvancedClick()

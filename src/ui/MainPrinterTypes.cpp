@@ -56,7 +56,7 @@ void TfrmMain::matchPrinterType()
 
 QString TfrmMain::storedSettingsOrProfile() const
 {
-    const QString statePath = currentStatePath();
+    const QString statePath = prepareCurrentState();
     if (QFileInfo::exists(statePath)
         && ProfileFile::read(statePath, m_state->CurrentPrinterType, QStringLiteral("Baud"), QStringLiteral("9999"))
                != QLatin1String("9999"))
@@ -88,4 +88,4 @@ void TfrmMain::OpenPrinterType(const QString &path)
     matchPrinterType();
 }
 
-void TfrmMain::OpenPrinterIni() { OpenPrinterType(currentStatePath()); }
+void TfrmMain::OpenPrinterIni() { OpenPrinterType(prepareCurrentState()); }

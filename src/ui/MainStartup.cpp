@@ -59,7 +59,7 @@ QStringList TfrmMain::unreadableStartFiles() const
         if (const QString text = fileProblemText(ProfileFile(path), role, texts); !text.isEmpty())
             problems << text;
     };
-    check(currentStatePath(), FileRole::StateFile);
+    check(prepareCurrentState(), FileRole::StateFile);
     for (const TDefault &entry : m_state->PrinterTypeTable)
         if (!entry.FileName.isEmpty())
             check(ProgramDir() + entry.FileName, FileRole::PrinterTypeProfile);
@@ -79,7 +79,7 @@ void TfrmMain::FormShow()
         if (!problems.isEmpty())
             showErrorBox(problems.join(QStringLiteral("\n\n")));
     }
-    const QString statePath = currentStatePath();
+    const QString statePath = prepareCurrentState();
     QString source = currentProfilePath();
     if (QFileInfo::exists(statePath) &&
         HasSettingsSection(ProfileFile(statePath), m_state->CurrentPrinterType))

@@ -61,5 +61,7 @@ void showErrorBox(const QString &message)
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok,
                     owningWindow());
     box.setObjectName(QStringLiteral("errorBox"));
+    // The message may carry texts of the text file and names of files, never markup.
+    box.setTextFormat(Qt::PlainText);
     showModal(box);
 }

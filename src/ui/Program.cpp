@@ -2,6 +2,7 @@
 
 #include "storage/ProgramDir.h"
 #include "ui/About.h"
+#include "ui/Accessibility.h"
 #include "ui/Advanced.h"
 #include "ui/CommProb.h"
 #include "ui/Help.h"
@@ -18,6 +19,8 @@ ProgramWindows::~ProgramWindows() = default;
 
 ProgramWindows createProgramWindows()
 {
+    // Qt keeps the interface it first makes for a widget, so the program's come first.
+    accessibility::useProgramInterfaces();
     ProgramWindows windows;
     windows.main = std::make_unique<TfrmMain>();
     windows.advanced = new TfrmAdvanced(windows.main.get());

@@ -1,11 +1,12 @@
 #include "ui/ProgramLook.h"
 
+#include "ui/WindowStyle.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace look {
@@ -57,8 +58,7 @@ QFont windowFont()
 
 QStyle *createWindowStyle()
 {
-    // Built into Qt Widgets, so no plugin is looked for.
-    return QStyleFactory::create(QStringLiteral("Windows"));
+    return new WindowStyle;
 }
 
 void useProgramLook(QApplication &app)

@@ -1,10 +1,12 @@
 #include "ui/SettingControls.h"
 
+#include "ui/Accessibility.h"
+#include "ui/AccessibleList.h"
+#include "ui/RadioGroup.h"
 #include "ui/SingleLineText.h"
 #include "ui/SpinF.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +16,8 @@ namespace {
 
 QComboBox *makeList(const SettingRow &row, QWidget *parent)
 {
+    // Before the list exists: Qt keeps the interface it first makes for a widget.
+    accessibility::useProgramInterfaces();
     auto *list = new QComboBox(parent);
     const bool open = row.kind == ControlKind::OpenList;
     list->setEditable(open);
@@ -27,6 +31,7 @@ QComboBox *makeList(const SettingRow &row, QWidget *parent)
     // An open list shows its own name until a value is read into it, as it was designed.
     if (open)
         list->setEditText(QLatin1String(row.control));
+    accessibility::followList(list);
     return list;
 }
 
@@ -38,17 +43,19 @@ TSpinFloatEdit *makeSpin(const SettingRow &row, QWidget *parent)
     spin->setMaxValue(row.maximum);
     spin->setIncrement(row.step);
     spin->setText(QLatin1String(row.design));
+    accessibility::tellSelectionAfterFocus(spin);
     return spin;
 }
 
-// The radio buttons of one group box form one exclusive group.
+// The radio buttons of one group box form one exclusive group, one tab stop that the arrows move
+// through.
 QRadioButton *makeRadio(QWidget *parent, const QString &caption)
 {
-    auto *group = parent->findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *group = parent->findChild<TRadioGroup *>(QString(), Qt::FindDirectChildrenOnly);
     if (!group)
-        group = new QButtonGroup(parent);
+        group = new TRadioGroup(parent);
     auto *radio = new QRadioButton(caption, parent);
-    group->addButton(radio);
+    group->add(radio);
     return radio;
 }
 

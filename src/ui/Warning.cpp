@@ -64,7 +64,7 @@ bool TfrmWarning::restartOffered() const
 
 bool TfrmWarning::portIsCom() const
 {
-    return isSerialPort(m_controls.list(Setting::Port)->currentText());
+    return m_devices.isSerialPort(m_controls.list(Setting::Port)->currentText());
 }
 
 OutputRequest TfrmWarning::ShowWarning(bool offerRestart)
@@ -127,7 +127,7 @@ void TfrmWarning::btnCancelClick()
 void TfrmWarning::cboPortChange()
 {
     m_controls.tickBox(Setting::Reboot)
-        ->setChecked(restartWantedFor(m_controls.list(Setting::Port)->currentText()));
+        ->setChecked(restartWantedFor(m_controls.list(Setting::Port)->currentText(), m_devices));
     LoadPortWindowTexts();
 }
 

@@ -24,6 +24,10 @@ public:
     // The settings controls this window made (the port list and the restart box).
     const SettingControls &controls() const { return m_controls; }
 
+    // The device map the ports are judged by (a serial line, or a printer on the network or a
+    // print queue, which starts with the restart ticked): the one the action read at its start.
+    void setPortDevices(PortDeviceMap devices) { m_devices = std::move(devices); }
+
     // Shows the window modally, with the restart box offered (visible and enabled) or not, and
     // returns what was chosen: the port and, where it was offered, the restart; the output file;
     // or nothing.
@@ -61,6 +65,7 @@ private:
     void createControls();
 
     SettingControls m_controls;
+    PortDeviceMap m_devices;
     OutputRequest::Choice m_choice = OutputRequest::Choice::Cancel;
     QFileDialog *m_saveDialog = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include "storage/SettingsModel.h"
+#include "ui/AccessibleList.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -45,6 +46,16 @@ void selectComboItem(QComboBox *list, const QString &value)
     const int chosen = listSelection(entries, value);
     if (chosen < 0)
         return;
-    const QSignalBlocker quiet(list);
-    list->setCurrentIndex(chosen);
+    {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(chosen);
+    }
+    // A screen reader still hears of it.
+    accessibility::listChanged(list);
+}
+
+bool takesFocusOnPress(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() &&
+           !widget->hasFocus();
 }

@@ -21,3 +21,7 @@ QString selectedText(const QComboBox *list);
 // Selects the entry listSelection gives for the value: the first, then every entry equal to it (the
 // last one wins); an empty list stays without selection. The list's change handlers do not run.
 void selectComboItem(QComboBox *list, const QString &value);
+
+// Whether a press on a control's arrows hands it the keyboard focus: it takes focus by Tab, is
+// enabled and shown, and has not got the focus already.
+bool takesFocusOnPress(const QWidget *widget);

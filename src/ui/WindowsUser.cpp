@@ -22,12 +22,11 @@ namespace {
 // Where the current-state file could not be read, its "Port Devices" are unknown and a port
 // stands for its standard device, which may be another device than the user set up (a console on
 // a serial line, say). The user hears which one before anything goes there, and may stop.
-bool sendWithStandardDevice(const QString &port)
+bool sendWithStandardDevice(const QString &port, const ProfileFile &state, const PortDeviceMap &devices)
 {
-    const ProfileFile state(currentStatePath());
     if (state.loadProblem() == ProfileFile::LoadProblem::None)
         return true;
-    const QString device = PortDeviceMap::from(state).devicePath(port);
+    const QString device = devices.devicePath(port);
     if (device.isEmpty())
         return true; // a network port or a print queue: no device of the map
     const TextCatalogue texts;
@@ -39,6 +38,8 @@ bool sendWithStandardDevice(const QString &port)
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, owningWindow());
     box.setObjectName(QStringLiteral("portMapWarning"));
+    // Texts of the text file and a device path, never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     return showModal(box) == QMessageBox::Ok;
 }
@@ -46,15 +47,33 @@ bool sendWithStandardDevice(const QString &port)
 
 OutputRequest WindowsUser::chooseOutput(bool offerRestart)
 {
-    OutputRequest output = m_main.warningWindow()->ShowWarning(offerRestart);
-    if (output.choice == OutputRequest::Choice::Port && !sendWithStandardDevice(output.port))
+    const ProfileFile state = readCurrentState();
+    m_devices = PortDeviceMap::from(state);
+    TfrmWarning &warning = *m_main.warningWindow();
+    warning.setPortDevices(m_devices);
+    OutputRequest output = warning.ShowWarning(offerRestart);
+    if (output.choice == OutputRequest::Choice::Port && !sendWithStandardDevice(output.port, state, m_devices))
         output.choice = OutputRequest::Choice::Cancel;
+    m_output = output;
     return output;
 }
 
 void WindowsUser::showCommunicationProblem(const PortFailure &failure)
 {
     ::showCommunicationProblem(*m_main.problemWindow(), failure);
+}
+
+void WindowsUser::showFileProblem(const PortFailure &failure) { showErrorBox(failure.text); }
+
+void WindowsUser::tellOnTerminal(const PortResult &result) const
+{
+    if (m_output.choice == OutputRequest::Choice::Port)
+        ::tellOnTerminal(result, m_output.port, m_devices.devicePath(m_output.port));
+}
+
+ChannelFactory WindowsUser::channels()
+{
+    return [this](const OutputRequest &output) { return outputChannel(output, m_devices); };
 }
 
 void WindowsUser::saveAppliedSettings() { m_main.saveAppliedSettings(); }

@@ -112,7 +112,7 @@ TEST(InstalledCopy, StartsFromItsLinkFindsItsDataAndKeepsItsStateInTheUsersFolde
 
     // One program directory with the program and its data; a relative link in bin.
     const QString programDir = root + "/usr/lib/veltrane/";
-    QStringList expected{"/usr/lib/veltrane/veltool", "/usr/lib/veltrane/libveltrane_windows.so",
+    QStringList expected{"/usr/lib/veltrane/veltool", "/usr/lib/veltrane/veltool-windows",
                          "/usr/lib/veltrane/VLTText.ini",
                          "/usr/lib/veltrane/Veltool.hlp", "/usr/share/applications/veltrane.desktop",
                          "/usr/share/icons/hicolor/scalable/apps/veltrane.svg"};
@@ -125,6 +125,7 @@ TEST(InstalledCopy, StartsFromItsLinkFindsItsDataAndKeepsItsStateInTheUsersFolde
     for (const QString &file : expected)
         EXPECT_TRUE(QFileInfo(root + file).isFile()) << file.toStdString();
     EXPECT_TRUE(QFileInfo(programDir + "veltool").isExecutable());
+    EXPECT_TRUE(QFileInfo(programDir + "veltool-windows").isExecutable());
     const QFileInfo link(root + "/usr/bin/veltool");
     ASSERT_TRUE(link.isSymLink());
     char target[256] = {};

@@ -1,7 +1,10 @@
-// The command line as a user runs it: the real veltool in a child process, on the shipped profiles
-// in a temporary program folder, pseudo-terminals for serial ports, real files.
+// The command line as a user runs it, on the shipped profiles in a temporary program folder,
+// pseudo-terminals for serial ports, real files: most commands run inside the test's own process,
+// as the program runs them; a few runs of the real veltool in a child process show the whole
+// program doing the same.
 
 #include "CaseName.h"
+#include "InsideRun.h"
 #include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
@@ -67,7 +70,7 @@ protected:
                       "[Ports]\nPort1=COM1\nPort2=COM2\nPort3=COM3\nPort4=FILE\nEnumerated=1\n" + more);
     }
 
-    VeltoolRun run(const QStringList &arguments) const { return veltool.run(arguments); }
+    VeltoolRun run(const QStringList &arguments) const { return runInside(dir.dir(), arguments); }
 
     TempProgramDir dir;
     Veltool veltool{dir.dir()};
@@ -226,7 +229,8 @@ TEST_F(CommandLine, ApplySendsTheStringWithTheRestartAndRecordsItAsTheWindowsDo)
 {
     mapPorts();
     const QByteArray before = dir.read("VLTCurr.ini");
-    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
+    // The real program, end to end.
+    const VeltoolRun result = veltool.run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
     ASSERT_EQ(result.status, 0) << result.errText().toStdString();
     EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
     EXPECT_TRUE(result.outText().startsWith("COM1: sent 84 bytes\n")) << result.outText().toStdString();
@@ -294,8 +298,9 @@ TEST_F(CommandLine, PrintLabelSendsTheTestLabelAndRecordsNothing)
 TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithItsReason)
 {
     mapPorts();
-    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "COM1",
-                                   "--port", "COM2", "--port", "COM3"});
+    // The real program, end to end, with its printers on threads of their own.
+    const VeltoolRun result = veltool.run({"apply", "--settings", "first.CFG", "--restart", "--port", "COM1",
+                                           "--port", "COM2", "--port", "COM3"});
     EXPECT_EQ(result.status, 3) << result.outText().toStdString();
     EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
     EXPECT_EQ(second.receive(84), kFirstMain + "\x1B#!!");
@@ -515,9 +520,26 @@ TEST_P(BadInputs, GetAClearMessageAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(kBadInputs), ByCaseName());
 
+// The command line's start: no window, no display, so neither Qt Widgets nor Qt Gui is loaded (the
+// dynamic loader says what it loads), and the windows' program is not run.
+TEST_F(CommandLine, LoadsNeitherWidgetsNorGui)
+{
+    mapPorts();
+    for (const QStringList &arguments : {QStringList{"preview", "--settings", "first.CFG"},
+                                         QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"},
+                                         QStringList{"--find-ports"}}) {
+        const VeltoolRun result = veltool.run(arguments, {"LD_DEBUG=files"});
+        ASSERT_EQ(result.status, 0) << arguments.join(' ').toStdString() << result.errText().toStdString();
+        EXPECT_TRUE(result.err.contains("libQt6Core.so")) << "the loader's own words: " << result.errText().toStdString();
+        EXPECT_FALSE(result.err.contains("libQt6Widgets")) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.contains("libQt6Gui")) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.contains("veltool-windows")) << arguments.join(' ').toStdString();
+    }
+}
+
 TEST_F(CommandLine, HelpNamesTheCommandsAndEachCommandsOptions)
 {
-    const VeltoolRun general = run({"--help"});
+    const VeltoolRun general = veltool.run({"--help"});
     EXPECT_EQ(general.status, 0);
     for (const char *command : {"types", "show", "check", "preview", "apply", "print"})
         EXPECT_TRUE(general.outText().contains(QString("\n  %1 ").arg(command))) << command;

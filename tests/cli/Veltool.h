@@ -14,6 +14,15 @@
 #include <stdexcept>
 #include <unistd.h>
 
+// The shipped profiles and text file, put into a program folder.
+inline void copyShippedData(const QString &folder)
+{
+    QStringList files = shippedProfiles();
+    files << QDir(shippedDataDir()).filePath(QStringLiteral("VLTText.ini"));
+    for (const QString &file : files)
+        QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()));
+}
+
 struct VeltoolRun {
     int status = -1;
     QByteArray out;
@@ -35,18 +44,17 @@ public:
             !(QFile::copy(QStringLiteral(VELTOOL_BINARY), m_program) &&
               QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
             throw std::runtime_error("cannot put veltool into the test's program folder");
-        if (shippedData) {
-            QStringList files = shippedProfiles();
-            files << QDir(shippedDataDir()).filePath(QStringLiteral("VLTText.ini"));
-            for (const QString &file : files)
-                QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()));
-        }
+        if (shippedData)
+            copyShippedData(folder);
     }
 
-    VeltoolRun run(const QStringList &arguments) const
+    // With more, further variables of the run's environment (NAME=VALUE).
+    VeltoolRun run(const QStringList &arguments, const QStringList &more = {}) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : more)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));

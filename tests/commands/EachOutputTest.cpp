@@ -7,6 +7,7 @@
 #include "commands/CommandStrings.h"
 #include "commands/EachOutput.h"
 #include "link/FileChannel.h"
+#include "storage/Errors.h"
 #include "storage/Messages.h"
 
 #include <QFile>
@@ -66,8 +67,12 @@ TEST_F(EachOutput, EveryOutputGetsTheSameBytesAndAFailureStaysWithItsOwn)
                                              file(dir.path("out.PRN"))};
     QStringList told;
     const std::vector<OutputRun> runs =
-        runForEachOutput(outputs, applying(kString), defaultChannel, 16,
-                         [&](const OutputRun &run) { told << (run.output.port + run.output.file); });
+        runForEachOutput(outputs, applying(kString), outputChannels(PortDeviceMap::load()), 16,
+                         [&](std::size_t i, const OutputRun &run) {
+                             EXPECT_EQ(run.output.port, outputs[i].port);
+                             EXPECT_EQ(run.output.file, outputs[i].file);
+                             told << (run.output.port + run.output.file);
+                         });
 
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(told.size(), 4) << "each run told once";
@@ -95,10 +100,18 @@ TEST_F(EachOutput, EveryOutputGetsTheSameBytesAndAFailureStaysWithItsOwn)
     EXPECT_EQ(runs[3].bytesSent, kString.size());
 }
 
-TEST_F(EachOutput, AnOutputThatThrowsFailsWithTheErrorsWordsAndTheOthersGoOn)
+TEST_F(EachOutput, AnOutputThatFailsOrThrowsKeepsItsWordsAndTheOthersGoOn)
 {
-    const std::vector<OutputRequest> outputs{file(dir.path("missing/out.PRN")), port("COM1")};
-    const std::vector<OutputRun> runs = runForEachOutput(outputs, applying(kString), defaultChannel, 2);
+    // A builder that stops with a conversion error for one printer: that run alone fails, with the
+    // error's words.
+    const OutputSequence throwsForCom3 = [](SequenceUser &user, const ChannelFactory &channels) {
+        if (user.chooseOutput(true).port == QLatin1String("COM3"))
+            throw ConversionError(QStringLiteral("'abc' is not a valid number"));
+        return runApply({[] { return kString; }}, user, channels).port;
+    };
+    const std::vector<OutputRequest> outputs{file(dir.path("missing/out.PRN")), port("COM1"), port("COM3")};
+    const std::vector<OutputRun> runs =
+        runForEachOutput(outputs, throwsForCom3, outputChannels(PortDeviceMap::load()), 2);
     ASSERT_FALSE(runs[0].result.ok());
     EXPECT_EQ(runs[0].result.failure().channel, PortFailure::Channel::File);
     EXPECT_TRUE(runs[0].result.failure().text.startsWith("Unable to write to " + dir.path("missing/out.PRN")))
@@ -106,6 +119,11 @@ TEST_F(EachOutput, AnOutputThatThrowsFailsWithTheErrorsWordsAndTheOthersGoOn)
     EXPECT_FALSE(runs[0].applied);
     EXPECT_TRUE(runs[1].result.ok());
     EXPECT_EQ(first.receive(kString.size() + 4), kString + RestartCommand);
+    ASSERT_FALSE(runs[2].result.ok());
+    EXPECT_EQ(runs[2].result.failure().channel, PortFailure::Channel::Port);
+    EXPECT_EQ(runs[2].result.failure().text, "'abc' is not a valid number");
+    EXPECT_EQ(runs[2].bytesSent, 0);
+    EXPECT_TRUE(second.drain().isEmpty());
 }
 
 TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
@@ -114,7 +132,7 @@ TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
         return runPrintTest(false, "ABC abc 123", user, channels);
     };
     const std::vector<OutputRun> runs = runForEachOutput({port("COM1", false), port("COM3", false)}, label,
-                                                         defaultChannel, 16);
+                                                         outputChannels(PortDeviceMap::load()), 16);
     for (const OutputRun &run : runs) {
         EXPECT_TRUE(run.result.ok());
         EXPECT_EQ(run.bytesSent, 349);
@@ -124,11 +142,11 @@ TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)
     EXPECT_EQ(second.receive(349).size(), 349);
 }
 
-// Channels that hold each run at its open until as many are open as the bound allows, so that the
-// runs must overlap as far as the bound lets them, and no further.
+// Channels that hold each run at its open until as many are open as the bound allows, or as many
+// as are left to run, so that the runs must overlap as far as the bound lets them, and no further.
 class Gate {
 public:
-    explicit Gate(int bound) : m_bound(bound) {}
+    Gate(int bound, int runs) : m_bound(bound), m_left(runs) {}
 
     void enter()
     {
@@ -136,25 +154,27 @@ public:
         ++m_open;
         m_most = std::max(m_most, m_open);
         m_changed.notify_all();
-        // A run that waits in vain shows as a bound never reached, not as a hung test.
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open >= m_bound || m_leaving; });
-        m_leaving = true;
+        // Every run that is still to end is either open already or on its way, so this wait ends;
+        // the guard turns a fault that keeps it from ending into a bound never reached.
+        m_changed.wait_for(lock, std::chrono::seconds(30),
+                           [this] { return m_open >= std::min(m_bound, m_left); });
     }
     void leave()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (--m_open == 0)
-            m_leaving = false;
+        --m_open;
+        --m_left;
+        m_changed.notify_all();
     }
     int most() const { return m_most; }
 
 private:
     const int m_bound;
+    int m_left; // runs that have not ended
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_open = 0;
     int m_most = 0;
-    bool m_leaving = false;
 };
 
 class GatedChannel : public FileChannel {
@@ -183,15 +203,16 @@ TEST_F(EachOutput, AtMostTheBoundRunTogetherAndEachIsToldAlone)
 {
     for (int bound : {1, 3}) {
         SCOPED_TRACE(bound);
-        Gate gate(bound);
+        const int runCount = 8; // not a multiple of 3: the last runs are fewer than the bound
+        Gate gate(bound, runCount);
         std::vector<OutputRequest> outputs;
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < runCount; ++i)
             outputs.push_back(file(dir.path(QStringLiteral("out%1-%2.PRN").arg(bound).arg(i))));
         std::atomic<int> telling{0};
         int overlapping = 0;
         const std::vector<OutputRun> runs = runForEachOutput(
             outputs, applying(kString), [&](const OutputRequest &) { return std::make_unique<GatedChannel>(gate); },
-            bound, [&](const OutputRun &) {
+            bound, [&](std::size_t, const OutputRun &) {
                 if (++telling > 1)
                     ++overlapping;
                 --telling;

@@ -44,6 +44,11 @@ public:
         asked << QStringLiteral("problem window");
         problem = failure.text;
     }
+    void showFileProblem(const PortFailure &failure) override
+    {
+        asked << QStringLiteral("error box");
+        problem = failure.text;
+    }
     void saveAppliedSettings() override { ++saves; }
 };
 
@@ -81,7 +86,7 @@ protected:
     {
         return [this](const OutputRequest &output) {
             ++channelsMade;
-            return std::make_unique<RecordedChannel>(defaultChannel(output), steps);
+            return std::make_unique<RecordedChannel>(outputChannel(output, PortDeviceMap::load()), steps);
         };
     }
     static OutputRequest port(const char *name, bool restart)
@@ -204,8 +209,8 @@ TEST_F(Sequences, ASendThatFailsWithoutRestartShowsNoMessage34)
 TEST_F(Sequences, ASuccessfulApplySavesOnce)
 {
     user.outputs = {port("COM1", true), file("out.PRN")};
-    EXPECT_EQ(runApply({[] { return kString; }}, user).outcome, ApplyOutcome::Applied);
-    EXPECT_EQ(runApply({[] { return kString; }}, user).outcome, ApplyOutcome::Applied);
+    EXPECT_EQ(runApply({[] { return kString; }}, user, recorded()).outcome, ApplyOutcome::Applied);
+    EXPECT_EQ(runApply({[] { return kString; }}, user, recorded()).outcome, ApplyOutcome::Applied);
     EXPECT_EQ(user.saves, 2);
     EXPECT_FALSE(user.asked.contains("message 22"));
 }
@@ -227,26 +232,30 @@ TEST_F(Sequences, AValueThatDoesNotConvertClosesThePortAndStopsEverything)
     EXPECT_TRUE(printer.drain().isEmpty());
 }
 
-// The link gives back the file's failure; the sequence turns it into the file error that ends
-// the action in the error box, for the apply and the prints alike.
-TEST_F(Sequences, AFileThatCannotBeWrittenStopsTheActionWithItsNameAndReason)
+// The link gives back the file's failure; the sequence shows it in the error box, as any file error,
+// for the apply and the prints alike, and gives it back.
+TEST_F(Sequences, AFileThatCannotBeWrittenEndsInTheErrorBoxWithItsNameAndReason)
 {
     const OutputRequest out = file("missing/out.PRN");
-    const std::function<void()> actions[] = {
-        [&] { (void)runApply({[] { return kString; }}, user); },
-        [&] { (void)runPrintTest(false, "ABC", user); },
-        [&] { (void)runCalibrate(user); },
+    const std::function<PortResult()> actions[] = {
+        [&] { return runApply({[] { return kString; }}, user, recorded()).port; },
+        [&] { return runPrintTest(false, "ABC", user, recorded()); },
+        [&] { return runCalibrate(user, recorded()); },
     };
     for (const auto &action : actions) {
         user.asked.clear();
         user.outputs = {out};
-        try {
-            action();
-            ADD_FAILURE() << "no error";
-        } catch (const FileWriteError &error) {
-            EXPECT_EQ(error.message(), "Unable to write to " + out.file + " (No such file or directory)");
-        }
-        EXPECT_EQ(user.asked.size(), 1) << user.asked.join(", ").toStdString();
+        const PortResult result = action();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().channel, PortFailure::Channel::File);
+        EXPECT_EQ(result.failure().port, out.file);
+        const QString says = "Unable to write to " + out.file + " (No such file or directory)";
+        EXPECT_EQ(result.failure().text, says);
+        EXPECT_EQ(user.problem, says);
+        // The port window, then the error box alone: no message 22, no problem window.
+        ASSERT_EQ(user.asked.size(), 2) << user.asked.join(", ").toStdString();
+        EXPECT_TRUE(user.asked[0].startsWith("port window"));
+        EXPECT_EQ(user.asked[1], "error box");
     }
     EXPECT_EQ(user.saves, 0);
 }
@@ -274,7 +283,8 @@ TEST_F(Sequences, TheInformationPageIsTwoWrites)
     user.outputs = {port("COM1", false)};
     EXPECT_TRUE(runPrintTest(true, "ignored", user, recorded()));
     EXPECT_EQ(steps, QStringList({"open", "configure", "send", "send", "close"}));
-    EXPECT_EQ(printer.receive(26), QByteArray("%%XCCS00\x1Bm070\x1Bh100\x1E%%XCST"));
+    const QByteArray page("%%XCCS00\x1Bm070\x1Bh100\x1E%%XCST");
+    EXPECT_EQ(printer.receive(page.size()), page);
 }
 
 TEST_F(Sequences, EveryPrintReportsAPortThatFailsOnceAndRunsEveryStep)
@@ -301,8 +311,8 @@ TEST_F(Sequences, EveryPrintReportsAPortThatFailsOnceAndRunsEveryStep)
 TEST_F(Sequences, PrintsWriteIntoTheFileTheUserNamed)
 {
     user.outputs = {file("label.PRN"), file("calibrate.PRN")};
-    EXPECT_TRUE(runPrintTest(false, "XY", user));
-    EXPECT_TRUE(runCalibrate(user));
+    EXPECT_TRUE(runPrintTest(false, "XY", user, recorded()));
+    EXPECT_TRUE(runCalibrate(user, recorded()));
     QByteArray label;
     for (const QByteArray &w : testLabelWrites("XY"))
         label += w;

@@ -161,7 +161,7 @@ TEST_P(ComLineSettings, SetsTheLinkAndKeepsFlowControl)
     before = pty.attributes();
     mapPorts({{"COM1", pty.path()}});
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     EXPECT_TRUE(port.IsComPort());
     EXPECT_TRUE(port.ConfigurePort());
@@ -204,7 +204,7 @@ TEST_P(NotComPort, GetsOnlyTheTimeouts)
     const termios before = pty.attributes();
     mapPorts({{QLatin1String(c.mappedAs), pty.path()}});
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort(QLatin1String(c.portName)));
     EXPECT_FALSE(port.IsComPort());
     EXPECT_TRUE(port.ConfigurePort());
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NotComPort, ::testing::ValuesIn(kNotComCases), B
 TEST_F(PortTest, ComNameOnADeviceThatIsNoSerialLineFailsToConfigureButStillWrites)
 {
     mapPorts({{"COM2", makeDevice("not-a-line")}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM2"));
     EXPECT_FALSE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("abc"));
@@ -241,7 +241,7 @@ TEST_F(PortTest, EveryByteArrivesUnchanged)
         everyByte += char(b);
     const QByteArray command("%%XCCS00\x1B#9600C\x1B#\r\n\x1B#w");
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     ASSERT_TRUE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString(everyByte));
@@ -259,7 +259,7 @@ TEST_F(PortTest, ParallelPortReachesADeviceNamedRelativeToTheProgram)
     ASSERT_EQ(::symlink(QFile::encodeName(printer.path()).constData(), QFile::encodeName(dir.path("lpt1")).constData()),
               0);
     dir.write("VLTCurr.ini", "[Port Devices]\nLPT1=./lpt1\n");
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("LPT1"));
     EXPECT_TRUE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("\x1B#!!"));
@@ -332,7 +332,7 @@ TEST_P(RefusedDevice, IsNeitherOpenedNorWrittenNorListed)
     mapPorts({{QLatin1String(c.port), entry}});
 
     StderrCapture stderrText;
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     const PortResult opened = port.OpenPort(QLatin1String(c.port));
     ASSERT_FALSE(opened);
     EXPECT_FALSE(port.isOpen());
@@ -350,7 +350,7 @@ TEST_P(RefusedDevice, IsNeitherOpenedNorWrittenNorListed)
     } else {
         EXPECT_TRUE(lines[0].contains("must stay inside the program folder")) << lines[0].toStdString();
     }
-    EXPECT_EQ(stderrText.text(), ("veltool: " + lines[0] + "\nveltool: " + lines[1] + "\n").toLocal8Bit());
+    EXPECT_TRUE(stderrText.text().isEmpty()) << "the link tells no one: " << stderrText.text().toStdString();
 
     QFile file(victim);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -384,7 +384,7 @@ TEST_P(StalledPort, GivesUpAfterTheWriteTimeout)
 {
     Pty pty; // nobody reads the master, so the terminal fills up
     mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     if (GetParam().configured) {
         ASSERT_TRUE(port.ConfigurePort());
@@ -409,7 +409,7 @@ TEST_F(PortTest, ClosedChannelRefusesEveryCall)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "never opened" : "after a close");
         EXPECT_FALSE(port.isOpen());
@@ -450,7 +450,7 @@ TEST_P(FailedOpen, LeavesTheChannelClosed)
     QDir(dir.dir()).mkdir("folder");
     mapPorts({{"COM1", pty.path()}, {"LPT2", dir.path("folder")}, {"LPT3", QString()}});
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     EXPECT_FALSE(port.OpenPort(QLatin1String(c.portName)));
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.IsComPort(), c.isCom);
@@ -465,7 +465,7 @@ TEST_F(PortTest, ComFlagOutlivesTheClose)
 {
     Pty com;
     mapPorts({{"COM1", com.path()}, {"LPT1", makeDevice("lpt1")}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
 
     ASSERT_TRUE(port.OpenPort("COM1"));
     ASSERT_TRUE(port.ClosePort());
@@ -480,9 +480,9 @@ TEST_F(PortTest, EachChannelOwnsItsPortAndClosesItWhenItGoes)
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
     {
-        TCommPort opener;
+        TCommPort opener(PortDeviceMap::load());
         ASSERT_TRUE(opener.OpenPort("COM1"));
-        TCommPort other;
+        TCommPort other(PortDeviceMap::load());
         EXPECT_FALSE(other.isOpen());
         EXPECT_FALSE(other.SendString("not mine")) << "another channel has no port of its own";
         EXPECT_FALSE(other.OpenPort("COM1")) << "the port is this program's, but held by the first channel";
@@ -497,7 +497,7 @@ TEST_F(PortTest, OpenPortTakesThePortForItselfAndReleasesItOnClose)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     EXPECT_FALSE(lockableByOthers(pty.path()));
     ASSERT_TRUE(port.ClosePort());
@@ -508,7 +508,7 @@ TEST_F(PortTest, OpeningAnotherPortReleasesTheFirst)
 {
     Pty first, second;
     mapPorts({{"COM1", first.path()}, {"COM2", second.path()}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     ASSERT_TRUE(port.OpenPort("COM2"));
     EXPECT_TRUE(lockableByOthers(first.path()));
@@ -521,7 +521,7 @@ TEST_F(PortTest, PortHeldByAnotherProgramIsListedButDoesNotOpen)
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
     Holder holder(pty.path());
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
 
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
@@ -538,7 +538,7 @@ TEST_F(PortTest, PortInUseByThisProgramStillExists)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
     EXPECT_TRUE(port.SendString("still mine"));
@@ -551,7 +551,7 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     mapPorts({{"COM1", pty.path()}});
     tree.showMachineProcesses();
     OtherProcessHolding terminal(pty.path());
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     EXPECT_FALSE(port.OpenPort("COM1"));
     EXPECT_FALSE(port.ClosePort());
     EXPECT_EQ(loadPortListing(stateFile()).listing.ports, QStringList{"COM1"});
@@ -561,7 +561,10 @@ TEST_F(PortTest, PortOpenInAnotherProgramWithoutALockIsBusyButListed)
     EXPECT_TRUE(port.ClosePort());
 }
 
-TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
+// A serial port's terminal is also put in exclusive mode, which ends with its last descriptor. A
+// pseudo-terminal's would outlive a send that was killed, as long as the program at its other end
+// runs, and keep every later send out: it is held by its lock alone, which goes with the send.
+TEST_F(PortTest, AnOpenPseudoTerminalIsHeldByItsLockAloneUntilClosed)
 {
     Pty pty;
     mapPorts({{"COM1", pty.path()}});
@@ -572,10 +575,12 @@ TEST_F(PortTest, AnOpenSerialPortIsExclusiveUntilClosed)
         int on = 0;
         return ::ioctl(probe, TIOCGEXCL, &on) == 0 && on != 0;
     };
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
-    EXPECT_TRUE(exclusive());
+    EXPECT_FALSE(lockableByOthers(pty.path()));
+    EXPECT_FALSE(exclusive());
     ASSERT_TRUE(port.ClosePort());
+    EXPECT_TRUE(lockableByOthers(pty.path()));
     EXPECT_FALSE(exclusive());
     ::close(probe);
 }
@@ -622,7 +627,7 @@ TEST_P(DevicePath, FollowsPortDevicesElseTheStandardNodes)
                              "FILE=/tmp/file\n");
     QString expected = QString::fromLatin1(c.expected);
     expected.replace(QLatin1String("<dir>"), dir.dir());
-    EXPECT_EQ(portDevicePath(QLatin1String(c.portName)), expected);
+    EXPECT_EQ(PortDeviceMap::load().devicePath(QLatin1String(c.portName)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DevicePath, ::testing::ValuesIn(kPathCases), ByCaseName());
@@ -630,11 +635,11 @@ INSTANTIATE_TEST_SUITE_P(Names, DevicePath, ::testing::ValuesIn(kPathCases), ByC
 TEST_F(PortTest, StandardNodesWithoutStateFile)
 {
     EXPECT_FALSE(dir.exists("VLTCurr.ini"));
-    EXPECT_EQ(portDevicePath("COM3"), "/dev/ttyS2");
-    EXPECT_EQ(portDevicePath("LPT1"), "/dev/lp0");
+    EXPECT_EQ(PortDeviceMap::load().devicePath("COM3"), "/dev/ttyS2");
+    EXPECT_EQ(PortDeviceMap::load().devicePath("LPT1"), "/dev/lp0");
 }
 
-enum class Device { Terminal, File, Fifo, Folder, Missing, EmptyPath, DevNull };
+enum class Device { Terminal, Printer, File, Fifo, Folder, Missing, EmptyPath, DevNull };
 
 struct ExistsCase {
     const char *name;
@@ -647,7 +652,8 @@ const ExistsCase kExistsCases[] = {
     {"pseudo terminal", Device::Terminal, "COM1", true},
     {"regular file", Device::File, "COM1", false},
     {"fifo", Device::Fifo, "COM1", false},
-    {"character device that is no terminal", Device::DevNull, "COM1", true},
+    {"printer port, which is no terminal", Device::Printer, "COM1", true},
+    {"the null device, which is no port", Device::DevNull, "COM1", false},
     {"asked in lower case", Device::Terminal, "com1", true},
     {"folder", Device::Folder, "COM1", false},
     {"missing path", Device::Missing, "COM1", false},
@@ -665,6 +671,9 @@ TEST_P(Exists, ProbesTheMappedDevice)
     QString path;
     switch (c.device) {
     case Device::Terminal: path = pty.path(); break;
+    case Device::Printer:
+        path = makeDevice("lp0");
+        break;
     case Device::File: path = makeFile("port"); break;
     case Device::Fifo: path = makeFifo("port"); break;
     case Device::Folder: QDir(dir.dir()).mkdir("port"); path = dir.path("port"); break;
@@ -674,9 +683,10 @@ TEST_P(Exists, ProbesTheMappedDevice)
     }
     mapPorts({{"COM1", path}});
 
-    EXPECT_EQ(probeDevice(portDevicePath(QLatin1String(c.askedAs))), c.exists);
+    EXPECT_EQ(probeDevice(PortDeviceMap::load().devicePath(QLatin1String(c.askedAs))), c.exists);
     if (!path.isEmpty() && c.device != Device::Folder && c.device != Device::Missing) {
-        EXPECT_TRUE(lockableByOthers(path)) << "the probe let go of the device";
+        EXPECT_TRUE(lockableByOthers(c.device == Device::Printer ? tree.onDisk(path) : path))
+            << "the probe let go of the device";
     }
 }
 
@@ -795,7 +805,7 @@ TEST_F(PortTest, EnumerationThatCannotSaveSaysSoLeavesTheFileAndStillOffersThePo
 
     const PortListLoad load = loadPortListing(stateFile());
     ASSERT_TRUE(load.saveError);
-    EXPECT_TRUE(load.saveError->contains(stateFile())) << load.saveError->toStdString();
+    EXPECT_TRUE(load.saveError->message().contains(stateFile())) << load.saveError->message().toStdString();
     EXPECT_EQ(load.listing.ports, QStringList{"COM1"});
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
 }
@@ -812,7 +822,7 @@ TEST_F(PortTest, ADeviceNamedByItsPathIsSerialWhenItIsATerminal)
     mapPorts({});
     const QString parallel = makeDevice("lp7");
 
-    TCommPort serial(TCommPort::Naming::DevicePaths);
+    TCommPort serial({}, TCommPort::Naming::DevicePaths);
     ASSERT_TRUE(serial.OpenPort(com.path()));
     EXPECT_TRUE(serial.IsComPort());
     EXPECT_TRUE(serial.ConfigurePort());
@@ -822,7 +832,7 @@ TEST_F(PortTest, ADeviceNamedByItsPathIsSerialWhenItIsATerminal)
     const termios line = com.attributes();
     EXPECT_EQ(cfgetospeed(&line), speed_t(B9600));
 
-    TCommPort other(TCommPort::Naming::DevicePaths);
+    TCommPort other({}, TCommPort::Naming::DevicePaths);
     ASSERT_TRUE(other.OpenPort(parallel));
     EXPECT_FALSE(other.IsComPort()) << "a device that is no terminal gets no line settings";
     EXPECT_TRUE(other.ClosePort());
@@ -835,20 +845,21 @@ TEST_F(PortTest, APathThatIsNoDeviceIsRefusedBeforeAnythingIsWritten)
     dir.write("victim.txt", "kept");
     for (const QString &path : {victim, makeFifo("fifo"), dir.dir()}) {
         SCOPED_TRACE(path.toStdString());
-        TCommPort port(TCommPort::Naming::DevicePaths);
+        TCommPort port({}, TCommPort::Naming::DevicePaths);
         const PortResult opened = port.OpenPort(path);
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.failure().refusal, DeviceRefusal::NotADevice);
         EXPECT_FALSE(port.isOpen());
     }
     EXPECT_EQ(dir.read("victim.txt"), QByteArray("kept"));
+    EXPECT_TRUE(stderrText.text().isEmpty()) << stderrText.text().toStdString();
 }
 
 TEST_F(PortTest, APortNameGivenAsAPathIsNoPort)
 {
     Pty com;
     mapPorts({{"COM1", com.path()}});
-    TCommPort port(TCommPort::Naming::DevicePaths);
+    TCommPort port({}, TCommPort::Naming::DevicePaths);
     EXPECT_FALSE(port.OpenPort("COM1")) << "only the map knows COM1";
     EXPECT_TRUE(com.drain().isEmpty());
 }

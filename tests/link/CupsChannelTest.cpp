@@ -6,12 +6,8 @@
 #include "PrivateCupsd.h"
 #include "StderrCapture.h"
 #include "TempProgramDir.h"
-#include "link/FindPorts.h"
-#include "link/PortList.h"
-#include "storage/ProfileFile.h"
 
 #include <QFile>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,10 +40,10 @@ protected:
     PrivateCupsd cupsd;
 };
 
-TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberIsTold)
+TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberComesBack)
 {
     StderrCapture err;
-    CupsChannel channel;
+    CupsChannel channel(PortDeviceMap::load());
     const QList<QByteArray> writes = {"%%XCCS00", everyByte(), QByteArray(), "\x1B#w\x1B#!!"};
     const PortResult result = sendThrough(channel, "NET1", writes);
 
@@ -55,10 +51,8 @@ TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberIsTold)
     EXPECT_GT(result.job(), 0);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_FALSE(channel.IsComPort());
-    EXPECT_TRUE(err.text().contains(QStringLiteral("veltool: NET1 (cups:labels) took the bytes as job %1.\n")
-                                        .arg(result.job())
-                                        .toLocal8Bit()))
-        << err.text().toStdString();
+    EXPECT_TRUE(err.text().isEmpty()) << "the result carries the job; the link tells no one: "
+                                      << err.text().toStdString();
     const auto job = printer.firstJob();
     ASSERT_TRUE(job) << cupsd.log().toStdString();
     EXPECT_EQ(*job, writes.join());
@@ -66,7 +60,7 @@ TEST_F(PrintQueue, EveryByteArrivesAsOneRawJobWhoseNumberIsTold)
 
 TEST_F(PrintQueue, JobsOfOneChannelAfterAnotherGetTheirOwnNumbers)
 {
-    CupsChannel channel;
+    CupsChannel channel(PortDeviceMap::load());
     const PortResult first = sendThrough(channel, "NET1", {"first"});
     const PortResult second = sendThrough(channel, "NET1", {"second"});
     ASSERT_TRUE(first && second);
@@ -113,7 +107,7 @@ TEST_P(RefusingQueue, SaysWhyAndMakesNoJob)
 {
     const RefusalCase &c = GetParam();
     StderrCapture err;
-    CupsChannel channel;
+    CupsChannel channel(PortDeviceMap::load());
     const PortResult result = sendThrough(channel, QLatin1String(c.port), {"%%XCCS00"});
 
     ASSERT_FALSE(result);
@@ -126,8 +120,7 @@ TEST_P(RefusingQueue, SaysWhyAndMakesNoJob)
         EXPECT_TRUE(failure.text.contains(QLatin1String(words))) << failure.text.toStdString();
     EXPECT_EQ(result.job(), 0);
     EXPECT_FALSE(channel.isOpen());
-    EXPECT_TRUE(err.text().startsWith("veltool: " + failure.text.split('\n').first().toLocal8Bit() + '\n'))
-        << err.text().toStdString();
+    EXPECT_TRUE(err.text().isEmpty()) << err.text().toStdString();
 
     // The print system made no job of it: the next job of a good queue is its first.
     const PortResult next = sendThrough(channel, "NET1", {"next"});
@@ -137,23 +130,6 @@ TEST_P(RefusingQueue, SaysWhyAndMakesNoJob)
 
 INSTANTIATE_TEST_SUITE_P(Queues, RefusingQueue, ::testing::ValuesIn(kRefusalCases), ByCaseName());
 
-TEST_F(PrintQueue, FindPortsOffersTheQueuesButAddsNone)
-{
-    dir.write("VLTCurr.ini", "[Ports]\nPort1=NET1\nEnumerated=1\n[Port Devices]\nNET1=cups:labels\n");
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
-
-    EXPECT_TRUE(out.contains("  NET1  cups:labels  (your own entry in \"Port Devices\")\n"))
-        << out.toStdString();
-    EXPECT_TRUE(out.contains("Print queues (not added;")) << out.toStdString();
-    for (const char *queue : {"labels", "paused", "closed"})
-        EXPECT_TRUE(out.contains(QStringLiteral("\n  %1  cups:%1\n").arg(QLatin1String(queue))))
-            << out.toStdString();
-    EXPECT_EQ(listPorts(ProfileFile(dir.path("VLTCurr.ini"))).ports, QStringList{"NET1"});
-    EXPECT_TRUE(err.isEmpty());
-}
-
 TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
 {
     TempProgramDir dir;
@@ -161,7 +137,7 @@ TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
     const QString socket = dir.path("no-print-system.sock");
     const EnvironmentGuard server("CUPS_SERVER", QFile::encodeName(socket));
 
-    CupsChannel channel;
+    CupsChannel channel(PortDeviceMap::load());
     StderrCapture err;
     const PortResult result = sendThrough(channel, "NET1", {"x"});
 

@@ -284,10 +284,11 @@ INSTANTIATE_TEST_SUITE_P(Holders, HolderAmongManyDescriptors, ::testing::ValuesI
 
 // A device has as many nodes as anyone makes for it; what the holder opened is the device, whatever
 // the node's name. (A pseudo-terminal opens only through its own node, so this uses /dev/full's
-// device, which hardly any program keeps open.)
+// device, which hardly any program keeps open, filed in the test's /sys as a printer port.)
 TEST(DeviceHolder, FoundThroughAnotherNodeOfTheSameDevice)
 {
     MachineProcessesInView processes;
+    processes.deviceClass(1, 7, QStringLiteral("printer"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString port = dir.filePath(QStringLiteral("port"));

@@ -9,9 +9,9 @@
 #include "link/FindPorts.h"
 #include "link/PortList.h"
 #include "link/PortNames.h"
+#include "storage/Errors.h"
 #include "storage/ProfileFile.h"
 
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -74,7 +74,7 @@ TEST_F(Discovery, UsbAdapterBecomesCom1WhereTtyS0HasNoUart)
     EXPECT_EQ(read("Port Devices", "COM1"), Ftdi);
     EXPECT_EQ(read("Port Devices Found", "COM1"), Ftdi);
 
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     EXPECT_TRUE(port.ConfigurePort());
     EXPECT_TRUE(port.SendString("%%XCCS00\x1B#w"));
@@ -232,14 +232,14 @@ TEST_P(StandardSerialNode, IsThereOnlyWithAUartBehindIt)
         ASSERT_TRUE(type.open(QIODevice::WriteOnly));
         type.write(QByteArray::number(c.portType) + '\n');
     }
-    EXPECT_EQ(probeDevice(portDevicePath("COM1")), c.present);
-    TCommPort port;
+    EXPECT_EQ(probeDevice(PortDeviceMap::load().devicePath("COM1")), c.present);
+    TCommPort port(PortDeviceMap::load());
     EXPECT_EQ(port.OpenPort("COM1").ok(), c.present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StandardSerialNode, ::testing::ValuesIn(kNodeCases), ByCaseName());
 
-TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
+TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevices)
 {
     Pty line;
     tree.link("/dev/ttyS0", line.path());
@@ -249,35 +249,21 @@ TEST_F(Discovery, FindPortsKeepsFileAndTheUsersDevicesAndReportsThem)
     dir.write("lpt1.prn", {});
     dir.write("VLTCurr.ini", "[Current]\nPort=FILE\n"
                              "[Ports]\nPort1=COM2\nPort2=FILE\nPort3=LPT1\nEnumerated=1\n"
-                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n");
-    // Not the machine's own print system: none answers here.
-    const EnvironmentGuard noPrintSystem("CUPS_SERVER", QFile::encodeName(dir.path("no-print-system.sock")));
+                             "[Port Devices]\nLPT1=lpt1.prn\nLPT2=../../etc/passwd\nLPT3=/dev/usb/lp3\n"
+                             "LPT4=/dev/null\n");
+    tree.link("/dev/null", "/dev/null");
 
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    EXPECT_EQ(findPortsCommand(outStream, errStream), 0);
-
+    EXPECT_EQ(findPortsAgain(stateFile()), QStringList({"COM1", "LPT3", "FILE"}));
     EXPECT_EQ(keys("Ports"), QStringList({"Port1", "Port2", "Port3", "Enumerated"}));
     EXPECT_EQ(listed(), QStringList({"COM1", "LPT3", "FILE"}));
     EXPECT_EQ(read("Ports", "Enumerated"), "1");
     EXPECT_EQ(read("Port Devices", "LPT1"), "lpt1.prn");
     EXPECT_EQ(read("Current", "Port"), "FILE");
-    EXPECT_EQ(out,
-              "Ports recorded in " + stateFile() +
-                  ":\n"
-                  "  COM1  /dev/ttyS0\n"
-                  "  LPT3  /dev/usb/lp3  (your own entry in \"Port Devices\")\n"
-                  "  FILE  (output to a file)\n"
-                  "Entries of \"Port Devices\" that cannot be used:\n"
-                  "  LPT1  " +
-                  dir.path("lpt1.prn") +
-                  "  (not a device; to write a file choose FILE)\n"
-                  "  LPT2  " +
-                  dir.path("../../etc/passwd") +
-                  "  (a relative path that leaves the program folder)\n"
-                  "To name another device for a port, edit the section \"Port Devices\" of that file.\n"
-                  "No print system answered, so no print queues are offered.\n");
-    EXPECT_TRUE(err.isEmpty());
+    const PortDeviceMap devices = PortDeviceMap::load();
+    EXPECT_STREQ(whyUnusable("LPT1", devices), "not a device; to write a file choose FILE");
+    EXPECT_STREQ(whyUnusable("LPT2", devices), "a relative path that leaves the program folder");
+    EXPECT_EQ(whyUnusable("LPT3", devices), nullptr);
+    EXPECT_STREQ(whyUnusable("LPT4", devices), "a device that is no serial or parallel port");
 }
 
 TEST_F(Discovery, FindPortsKeepsFileInTheListWhenEveryPortIsThere)
@@ -320,11 +306,12 @@ TEST_F(Discovery, FindPortsThatCannotWriteSaysSoAndLeavesTheFile)
     dir.write("VLTCurr.ini", before);
     ASSERT_EQ(::chmod(QFile::encodeName(stateFile()).constData(), 0444), 0);
 
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    EXPECT_EQ(findPortsCommand(outStream, errStream), 1);
-    EXPECT_TRUE(err.startsWith("veltool: ")) << err.toStdString();
-    EXPECT_TRUE(err.contains(stateFile())) << err.toStdString();
+    try {
+        findPortsAgain(stateFile());
+        ADD_FAILURE() << "a file without a write bit was written";
+    } catch (const FileWriteError &error) {
+        EXPECT_TRUE(error.message().contains(stateFile())) << error.message().toStdString();
+    }
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
 }
 

@@ -101,11 +101,12 @@ TEST_P(NoPermission, NamesTheGroupToJoinAndTheNewLogin)
     }
 
     StderrCapture stderrText;
-    TCommPort port;
     PortResult result;
     {
         OrdinaryUser user;
         ASSERT_EQ(::access(QFile::encodeName(dir.path("VLTCurr.ini")).constData(), R_OK), 0);
+        // The map is the ordinary user's reading of the file: their own copy's, beside it.
+        TCommPort port(PortDeviceMap::load());
         result = port.OpenPort(QLatin1String(c.port));
         const PortResult later[] = {port.ConfigurePort(), port.SendString("x"), port.ClosePort()};
         for (const PortResult &step : later) {
@@ -134,7 +135,7 @@ TEST_P(NoPermission, NamesTheGroupToJoinAndTheNewLogin)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Your user (%1)").arg(tried->pw_name)))
         << reason.toStdString();
 
-    EXPECT_EQ(stderrText.text(), ("veltool: " + lines[0] + "\nveltool: " + lines[1] + "\n").toLocal8Bit());
+    EXPECT_TRUE(stderrText.text().isEmpty()) << "the link tells no one: " << stderrText.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoPermission, ::testing::ValuesIn(kPermissionCases), ByCaseName());
@@ -145,9 +146,8 @@ TEST_F(PortFailureTest, BusyPortNamesTheProgramHoldingIt)
     tree.link("/dev/ttyS0", line.path());
     tree.showMachineProcesses();
     OtherProcessHolding terminal(line.path());
-    StderrCapture quiet;
 
-    const QStringList lines = text(TCommPort().OpenPort("COM1")).split('\n');
+    const QStringList lines = text(TCommPort(PortDeviceMap::load()).OpenPort("COM1")).split('\n');
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "COM1 (/dev/ttyS0) could not be opened: Device or resource busy [EBUSY].");
     EXPECT_EQ(lines[1], "Another program is using this port. Close it and try again.");
@@ -177,8 +177,7 @@ TEST_P(GoneDevice, SuggestsLookingForThePortsAgainInWordsThatFitThePort)
     const GoneCase &c = GetParam();
     if (c.device)
         dir.write("VLTCurr.ini", QByteArray("[Port Devices]\n") + c.port + "=" + c.device + "\n");
-    StderrCapture quiet;
-    const QStringList lines = text(TCommPort().OpenPort(QLatin1String(c.port))).split('\n');
+    const QStringList lines = text(TCommPort(PortDeviceMap::load()).OpenPort(QLatin1String(c.port))).split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("%1 (%2) could not be opened: No such file or directory [ENOENT].")
                             .arg(QLatin1String(c.port), QLatin1String(c.shown)));
@@ -193,8 +192,7 @@ TEST_F(PortFailureTest, SerialNodeWithoutUartIsGoneToo)
 {
     tree.device("/dev/ttyS0");
     tree.portType("ttyS0", 0);
-    StderrCapture quiet;
-    const PortResult result = TCommPort().OpenPort("COM1");
+    const PortResult result = TCommPort(PortDeviceMap::load()).OpenPort("COM1");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.failure().error, ENODEV);
     EXPECT_TRUE(text(result).contains("no serial chip")) << text(result).toStdString();
@@ -204,8 +202,7 @@ TEST_F(PortFailureTest, ShortWriteTellsHowMuchWentOutAndWhatToCheck)
 {
     Pty line; // nobody reads: the printer takes nothing
     tree.link("/dev/ttyS0", line.path());
-    StderrCapture quiet;
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM1"));
     ASSERT_TRUE(port.ConfigurePort());
     const QByteArray bytes(256 * 1024, 'x');
@@ -230,8 +227,7 @@ TEST_F(PortFailureTest, ShortWriteTellsHowMuchWentOutAndWhatToCheck)
 TEST_F(PortFailureTest, SerialPortOnSomethingThatIsNoLinePointsAtTheDeviceMap)
 {
     tree.device("/dev/ttyS1");
-    StderrCapture quiet;
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     ASSERT_TRUE(port.OpenPort("COM2"));
     const PortResult result = port.ConfigurePort();
     EXPECT_TRUE(port.SendString("still written"));
@@ -248,9 +244,8 @@ TEST_F(PortFailureTest, SerialPortOnSomethingThatIsNoLinePointsAtTheDeviceMap)
 TEST_F(PortFailureTest, PortsThatStandForNothing)
 {
     dir.write("VLTCurr.ini", "[Port Devices]\nLPT2=\n");
-    StderrCapture quiet;
-    EXPECT_EQ(text(TCommPort().OpenPort("")), "No port was chosen: the list of ports is empty.");
-    EXPECT_EQ(text(TCommPort().OpenPort("LPT2")), "LPT2 stands for no device of this computer.");
+    EXPECT_EQ(text(TCommPort(PortDeviceMap::load()).OpenPort("")), "No port was chosen: the list of ports is empty.");
+    EXPECT_EQ(text(TCommPort(PortDeviceMap::load()).OpenPort("LPT2")), "LPT2 stands for no device of this computer.");
 }
 
 TEST_F(PortFailureTest, TextsComeFromTheTextFile)
@@ -259,20 +254,17 @@ TEST_F(PortFailureTest, TextsComeFromTheTextFile)
                              "PortReasonOpen=Kein Zugang zu %1 (%2): %3.\n"
                              "PortReasonGoneParallel=Das Gerät fehlt.\n");
     StderrCapture stderrText;
-    EXPECT_EQ(text(TCommPort().OpenPort("LPT4")),
+    EXPECT_EQ(text(TCommPort(PortDeviceMap::load()).OpenPort("LPT4")),
               QString::fromUtf8("Kein Zugang zu LPT4 (/dev/lp3): No such file or directory [ENOENT].\n"
                                 "Das Gerät fehlt."));
-    EXPECT_EQ(
-        QString::fromLocal8Bit(stderrText.text()),
-        QString::fromUtf8("veltool: Kein Zugang zu LPT4 (/dev/lp3): No such file or directory [ENOENT].\n"
-                          "veltool: Das Gerät fehlt.\n"));
+    EXPECT_TRUE(stderrText.text().isEmpty()) << stderrText.text().toStdString();
 }
 
-TEST_F(PortFailureTest, EachFailureIsToldOnceAndStepsOnAClosedChannelSayNothing)
+TEST_F(PortFailureTest, TheChannelTellsNoOneAndItsLaterStepsFailToo)
 {
     tree.device("/dev/lp0");
     StderrCapture quiet;
-    TCommPort port;
+    TCommPort port(PortDeviceMap::load());
     EXPECT_FALSE(text(port.OpenPort("LPT2")).isEmpty());
     EXPECT_FALSE(port.ConfigurePort());
     EXPECT_FALSE(port.SendString("x"));
@@ -280,7 +272,7 @@ TEST_F(PortFailureTest, EachFailureIsToldOnceAndStepsOnAClosedChannelSayNothing)
     ASSERT_TRUE(port.OpenPort("LPT1"));
     EXPECT_TRUE(port.SendString("ok"));
     EXPECT_TRUE(port.ClosePort());
-    EXPECT_EQ(quiet.text().count('\n'), 2) << "one failure told, in two lines";
+    EXPECT_TRUE(quiet.text().isEmpty()) << "the front ends tell the user: " << quiet.text().toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------

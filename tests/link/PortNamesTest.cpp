@@ -65,9 +65,9 @@ TEST_P(RemotePortName, StandsForItsDeviceAndGetsNoSerialLine)
     EXPECT_EQ(devices.devicePath(port), QLatin1String(c.device));
     EXPECT_EQ(devices.isRemotePort(port), c.remote);
     EXPECT_FALSE(devices.leavesProgramFolder(port));
-    EXPECT_EQ(isSerialPort(port), c.serial);
+    EXPECT_EQ(PortDeviceMap::load().isSerialPort(port), c.serial);
     // As a parallel port does: ticked, unless the port is a serial line.
-    EXPECT_EQ(restartWantedFor(port), !c.serial);
+    EXPECT_EQ(restartWantedFor(port, PortDeviceMap::load()), !c.serial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RemotePortName, ::testing::ValuesIn(kNameCases), ByCaseName());
@@ -98,7 +98,7 @@ protected:
 TEST_P(ChannelChoice, FollowsThePortsDevice)
 {
     const ChannelCase &c = GetParam();
-    const std::unique_ptr<PortChannel> channel = channelForPort(QLatin1String(c.port));
+    const std::unique_ptr<PortChannel> channel = channelForPort(QLatin1String(c.port), PortDeviceMap::load());
     ASSERT_TRUE(channel);
     EXPECT_EQ(dynamic_cast<TcpChannel *>(channel.get()) != nullptr, c.channel == ChannelCase::Tcp);
     EXPECT_EQ(dynamic_cast<CupsChannel *>(channel.get()) != nullptr, c.channel == ChannelCase::Cups);

@@ -41,7 +41,7 @@ protected:
 TEST_F(Session, AnActionThatFailsHalfWayLeavesThePortClosed)
 {
     try {
-        PortSession session(std::make_unique<TCommPort>());
+        PortSession session(std::make_unique<TCommPort>(PortDeviceMap::load()));
         ASSERT_TRUE(session->OpenPort("COM1"));
         ASSERT_FALSE(free(first));
         throw ConversionError(QStringLiteral("'abc' is not a valid number"));
@@ -53,7 +53,7 @@ TEST_F(Session, AnActionThatFailsHalfWayLeavesThePortClosed)
 TEST_F(Session, EachActionHasThePortForItsOwnLengthOnly)
 {
     for (const char *text : {"first ", "second"}) {
-        PortSession session(std::make_unique<TCommPort>());
+        PortSession session(std::make_unique<TCommPort>(PortDeviceMap::load()));
         ASSERT_TRUE(session->OpenPort("COM1")) << "the action before let go of the port";
         EXPECT_TRUE(session->SendString(text));
         EXPECT_FALSE(free(first));

@@ -26,6 +26,12 @@ using testcases::PrintTo;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// A text of the table with "%1" standing for a listener's port; a text without it stays as it is.
+QString withPort(const char *text, quint16 port)
+{
+    return QString::fromUtf8(text).replace(QLatin1String("%1"), QString::number(port));
+}
+
 class NetworkPort : public ::testing::Test {
 protected:
     // "Port Devices" gives the port its device; "%1" in the entry is the listener's port.
@@ -62,11 +68,11 @@ TEST_P(ReachesThePrinter, EveryByteOfEveryWriteInOneConnection)
 {
     const ReachCase &c = GetParam();
     LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything, c.family);
-    const QString port = QString::fromUtf8(c.port).arg(printer.port());
+    const QString port = withPort(c.port, printer.port());
     if (c.entry)
-        mapPort(port, QString::fromUtf8(c.entry).arg(printer.port()));
+        mapPort(port, withPort(c.entry, printer.port()));
 
-    TcpChannel channel;
+    TcpChannel channel(PortDeviceMap::load());
     const QList<QByteArray> writes = {"%%XCCS00", everyByte(), QByteArray(), "\x1B#w\x1B#!!"};
     const PortResult result = sendThrough(channel, port, writes);
 
@@ -87,7 +93,7 @@ TEST_F(NetworkPort, AnActionThatEndsWithoutClosingBreaksTheConnectionOff)
     LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything);
     mapPort("NET1", printer.device());
     {
-        PortSession session(std::make_unique<TcpChannel>());
+        PortSession session(std::make_unique<TcpChannel>(PortDeviceMap::load()));
         ASSERT_TRUE(session->OpenPort("NET1"));
         ASSERT_TRUE(session->SendString("%%XCCS00"));
     }
@@ -99,7 +105,7 @@ TEST_F(NetworkPort, AnActionThatEndsWithoutClosingBreaksTheConnectionOff)
 
 TEST_F(NetworkPort, ClosedChannelRefusesEveryCallWithoutAWord)
 {
-    TcpChannel channel;
+    TcpChannel channel(PortDeviceMap::load());
     StderrCapture err;
     EXPECT_FALSE(channel.ConfigurePort());
     EXPECT_FALSE(channel.SendString("x"));
@@ -182,6 +188,19 @@ const FailureCase kFailureCases[] = {
      DeviceRefusal::None,
      "The printer stopped taking data",
      writeLimit(PortTimeouts, 64 << 20) + NetworkCloseLimit},
+    // Every write fits in this computer's buffers, but the printer takes only the first few
+    // kilobytes: the close finds the rest unacknowledged.
+    {"printer that holds what it was sent",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::NeverReads,
+     "tcp://127.0.0.1:%1",
+     12 << 10,
+     {PortStep::Write},
+     {0},
+     0,
+     DeviceRefusal::None,
+     "The printer stopped taking data",
+     writeLimit(PortTimeouts, 12 << 10) + NetworkCloseLimit},
     {"printer that resets",
      Setup::Listener,
      LoopbackPrinter::Behaviour::Resets,
@@ -232,10 +251,10 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
         closed = std::make_unique<ClosedPort>();
         port = closed->port();
     }
-    mapPort("NET1", QString::fromUtf8(c.entry).arg(port));
+    mapPort("NET1", withPort(c.entry, port));
 
     StderrCapture err;
-    TcpChannel channel;
+    TcpChannel channel(PortDeviceMap::load());
     const auto started = Clock::now();
     const PortResult result = sendThrough(channel, "NET1", {QByteArray(c.bytes, 'x')});
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
@@ -244,7 +263,7 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
     const PortFailure &failure = result.failure();
     EXPECT_EQ(failure.channel, PortFailure::Channel::Network);
     EXPECT_EQ(failure.port, "NET1");
-    EXPECT_EQ(failure.device, QString::fromUtf8(c.entry).arg(port));
+    EXPECT_EQ(failure.device, withPort(c.entry, port));
     EXPECT_NE(std::find(c.steps.begin(), c.steps.end(), failure.step), c.steps.end()) << int(failure.step);
     EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), failure.error), c.errors.end()) << failure.error;
     EXPECT_EQ(failure.lookupError, c.lookupError);
@@ -255,9 +274,8 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
         EXPECT_LT(failure.written, c.bytes);
     }
     EXPECT_FALSE(channel.isOpen());
-    // Told once, on standard error, as it happened.
-    EXPECT_EQ(err.text().count(failure.text.split('\n').first().toLocal8Bit()), 1)
-        << err.text().toStdString();
+    // The result says it all; the link tells no one itself.
+    EXPECT_TRUE(err.text().isEmpty()) << err.text().toStdString();
     // The limit is the channel's own; the margin is for a machine busy with other work.
     EXPECT_LT(took, c.limit + std::chrono::seconds(5)) << took.count() << " ms";
 }

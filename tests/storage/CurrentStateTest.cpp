@@ -53,15 +53,20 @@ TEST_F(CurrentStateFile, MovesToTheUsersConfigurationWhereTheProgramDirIsReadOnl
     const QString path = currentStatePath();
     EXPECT_EQ(path, config + "/veltrane/VLTCurr.ini");
     EXPECT_EQ(fileDialogFolder(), home.path());
+    EXPECT_FALSE(QFileInfo::exists(config)) << "saying where it is makes nothing";
 
-    // Seeded from the program directory's copy, and the user's own from then on.
+    // Seeded from the program directory's copy when an operation first uses it, and the user's own
+    // from then on.
+    EXPECT_EQ(prepareCurrentState(), path);
     QFile seeded(path);
     ASSERT_TRUE(seeded.open(QIODevice::ReadOnly));
     EXPECT_EQ(seeded.readAll(), shipped);
     seeded.close();
-    ProfileFile::write(currentStatePath(), "Current", "Port", "COM1");
-    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Current", "Port", ""), "COM1");
-    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Port Devices", "COM1", ""), "/dev/ttyUSB0");
+    changeCurrentState([](ProfileFile &state) { state.writeString("Current", "Port", "COM1"); });
+    const ProfileFile state = readCurrentState();
+    EXPECT_EQ(state.path(), path);
+    EXPECT_EQ(state.readString("Current", "Port", ""), "COM1");
+    EXPECT_EQ(state.readString("Port Devices", "COM1", ""), "/dev/ttyUSB0");
     EXPECT_EQ(program.read("VLTCurr.ini"), shipped);
 }
 
@@ -71,18 +76,19 @@ TEST_F(CurrentStateFile, ShippedFileWithoutWriteBitsStillGivesAWritableCopy)
     setMode(program.path("VLTCurr.ini"), 0444);
     makeProgramDirReadOnly();
 
-    ProfileFile::write(currentStatePath(), "Ports", "Enumerated", "1");
-    EXPECT_EQ(ProfileFile::keys(currentStatePath(), "Ports"), QStringList({"Port1", "Enumerated"}));
+    changeCurrentState([](ProfileFile &state) { state.writeString("Ports", "Enumerated", "1"); });
+    EXPECT_EQ(readCurrentState().sectionKeys("Ports"), QStringList({"Port1", "Enumerated"}));
 }
 
 TEST_F(CurrentStateFile, WithoutAShippedFileNothingIsMadeUntilTheFirstWrite)
 {
     makeProgramDirReadOnly();
-    const QString path = currentStatePath();
+    const QString path = prepareCurrentState();
     EXPECT_EQ(path, config + "/veltrane/VLTCurr.ini");
     EXPECT_FALSE(QFileInfo::exists(path));
-    ProfileFile::write(path, "Current", "Port", "LPT1");
-    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Current", "Port", ""), "LPT1");
+    EXPECT_FALSE(readCurrentState().existed());
+    changeCurrentState([](ProfileFile &state) { state.writeString("Current", "Port", "LPT1"); });
+    EXPECT_EQ(ProfileFile::read(path, "Current", "Port", ""), "LPT1");
 }
 
 // An installed copy's folder belongs to its package: the program writes nothing there, also when
@@ -102,12 +108,12 @@ TEST_F(CurrentStateFile, AnInstalledCopyOwnedByAnotherUserIsNeverWrittenByRootEi
     EXPECT_FALSE(programDirKeepsState());
     EXPECT_EQ(currentStatePath(), config + "/veltrane/VLTCurr.ini");
     EXPECT_EQ(fileDialogFolder(), home.path());
-    ProfileFile::write(currentStatePath(), "Current", "Port", "LPT1");
-    ProfileFile::change(currentStatePath(),
-                        [](ProfileFile &state) { state.writeString("Ports", "Enumerated", "1"); });
+    changeCurrentState([](ProfileFile &state) { state.writeString("Current", "Port", "LPT1"); });
+    changeCurrentState([](ProfileFile &state) { state.writeString("Ports", "Enumerated", "1"); });
 
-    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Port Devices", "COM1", ""), "/dev/ttyUSB0") << "seeded";
-    EXPECT_EQ(ProfileFile::read(currentStatePath(), "Current", "Port", ""), "LPT1");
+    const ProfileFile state = readCurrentState();
+    EXPECT_EQ(state.readString("Port Devices", "COM1", ""), "/dev/ttyUSB0") << "seeded";
+    EXPECT_EQ(state.readString("Current", "Port", ""), "LPT1");
     EXPECT_EQ(program.read("VLTCurr.ini"), shipped);
     EXPECT_EQ(QDir(program.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }

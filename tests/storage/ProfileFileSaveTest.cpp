@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,3 +301,78 @@ TEST(ProfileFileSave, NewFileTakesTheUsualModeForNewFiles)
 }
 
 } // namespace
+
+// What a refusal says is the real cause: "read-only" only where nobody may write (no write bit at
+// all), the folder or file with its owner and mode where only this user may not, and a lock file
+// that is a link for what it is rather than the system's "Too many levels of symbolic links".
+TEST(ProfileFileSave, EachRefusalNamesItsRealCause)
+{
+    // Root may write anywhere, so it tries as another user; a user who is not root cannot give a
+    // folder away, so its own folder and file keep write bits for their group only.
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char *name;
+        std::function<void(const TempProgramDir &)> prepare; // in the folder "f", for the file "f/t.ini"
+        bool othersOnly;    // the refusal is this user's alone: root tries as another user
+        const char *reason; // %1: the folder; %2: the named folder's or file's owner and mode
+        const char *named;  // whose owner and mode those are
+    };
+    const Case cases[] = {
+        {"a folder without any write bit",
+         [](const TempProgramDir &dir) { ::chmod(nativePath(dir.path("f")).constData(), 0555); }, false,
+         "(the folder %1 is read-only)", nullptr},
+        {"a folder only others may write into",
+         [root](const TempProgramDir &dir) {
+             ::chmod(nativePath(dir.path("f")).constData(), root ? 0755 : 0575);
+         },
+         true, "(you may not write into the folder %1 (%2))", "f"},
+        {"a file only others may write",
+         [root](const TempProgramDir &dir) {
+             ::chmod(nativePath(dir.path("f")).constData(), 0777);
+             dir.write("f/t.ini", "[A]\nK=1\n");
+             ::chmod(nativePath(dir.path("f/t.ini")).constData(), root ? 0644 : 0464);
+         },
+         true, "(you may not write to it (%2))", "f/t.ini"},
+        {"a lock file that is a link",
+         [](const TempProgramDir &dir) {
+             ::symlink("/nowhere", nativePath(dir.path("f/.t.ini.lock")).constData());
+         },
+         false,
+         "(its lock file %1/.t.ini.lock is a symbolic link, which was not followed, for safety; remove the "
+         "link and try again)",
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        ::chmod(nativePath(dir.dir()).constData(), 0755);
+        ASSERT_TRUE(QDir(dir.dir()).mkdir("f"));
+        c.prepare(dir);
+        QString expected = QString::fromUtf8(c.reason).replace("%1", dir.path("f"));
+        if (c.named) {
+            const struct stat st = statOf(dir.path(QLatin1String(c.named)));
+            const passwd *owner = ::getpwuid(st.st_uid);
+            expected.replace(
+                "%2", QStringLiteral("owner %1, mode %2")
+                          .arg(owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid))
+                          .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0')));
+        }
+        const QStringList before = entriesOf(dir.path("f"));
+        const int result = inChild([&] {
+            if (root && c.othersOnly && !becomeOtherUser())
+                return 100;
+            try {
+                ProfileFile::write(dir.path("f/t.ini"), "A", "K", "2");
+            } catch (const FileWriteError &error) {
+                if (error.message() == "Unable to write to " + dir.path("f/t.ini") + ' ' + expected)
+                    return 0;
+                std::fprintf(stderr, "said: %s\n", qPrintable(error.message()));
+                return 1;
+            }
+            return 2;
+        });
+        EXPECT_EQ(result, 0) << "expected " << expected.toStdString();
+        ::chmod(nativePath(dir.path("f")).constData(), 0755);
+        EXPECT_EQ(entriesOf(dir.path("f")), before);
+    }
+}

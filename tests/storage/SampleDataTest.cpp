@@ -339,12 +339,16 @@ TEST(SampleDataTexts, HoldEveryCaptionAndHintKeyAndNoOther)
          // The output-port window reads its advice from the same section, and the problem window
          // the reasons a port failed.
          {"mmoWarning1", "mmoWarning2", "mmoWarning3", "mmoWarning4", "PortReasonNoPort", "PortReasonNoDevice", "PortReasonShortWrite", "PortReasonOpen", "PortReasonConfigure", "PortReasonWrite", "PortReasonClose", "PortReasonTimeout", "PortReasonPermission", "PortReasonBusy", "PortReasonHolder", "PortReasonGone", "PortReasonGoneParallel", "PortReasonNotSerial", "PortReasonNotADevice", "PortReasonChooseFile", "PortReasonOutside", "PortReasonFullPath",
+          // a device that is no port, named for what it is, and a terminal left locked
+          "PortReasonNotAPort", "PortKindNull", "PortKindZero", "PortKindFull", "PortKindRandom", "PortKindMemory", "PortKindKernelLog", "PortKindVirtualConsole", "PortKindConsole", "PortKindOwnTerminal", "PortKindTerminalMaker", "PortKindNoPort", "PortKindOther", "PortKindOtherClass", "PortReasonPortsOnly", "PortReasonFixEntry", "PortReasonStaleLock", "PortNoticeStaleLock",
           // and for printers on the network and print queues, and the job a queue made.
           "PortReasonNoAnswer", "PortReasonLookup", "PortReasonNameServer", "PortReasonNameUnknown", "PortReasonConnect", "PortReasonNetworkStalled", "PortReasonRefused", "PortReasonNoRoute", "PortReasonNetworkTimeout", "PortReasonReset", "PortReasonPrintSystemSays", "PortReasonNoQueue", "PortReasonCheckQueue", "PortReasonQueueStopped", "PortReasonStartQueue", "PortReasonQueueRejecting", "PortReasonAcceptQueue", "PortReasonJobRefused", "PortReasonNoPrintSystem", "PortReasonStartPrintSystem", "PortReasonBadAddress", "PortReasonAddressForm", "PortJobSent",
           // The names of the program's files, what was wrong with one and what happens next, and
           // the question before a send to a port's standard device.
           "FileSettings", "FileState", "FileTexts", "FileProfile", "FileTooLarge", "FileNotAFile", "FileUnreadable",
-          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault"}},
+          "FileNextSettings", "FileNextState", "FileNextTexts", "FileNextProfile", "PortMapDefault",
+          // The names a screen reader says for the advanced window's two Apply buttons.
+          "ApplyHeadName", "ApplyAllName"}},
         {"Hints", {hintTextRows()}, {}},
     };
     for (const auto &s : sections) {

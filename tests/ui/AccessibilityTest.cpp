@@ -1,13 +1,17 @@
 // What a screen reader is told about the program's windows, asked through Qt's own accessibility
-// interface as the desktop's accessibility bridge asks: the messages as alerts with their text, the
-// number fields as spin boxes, and names that tell alike buttons apart.
+// interface as the desktop's accessibility bridge asks: the messages as alerts read once, the
+// number fields as spin boxes with their units, and names that tell alike buttons apart.
 
 #include "ui/Accessibility.h"
 #include "CaseName.h"
 #include "Controls.h"
 #include "ModalScript.h"
+#include "ProgramFixture.h"
+#include "ReaderEvents.h"
+#include "ShippedData.h"
 #include "StartedProgram.h"
 #include "TempProgramDir.h"
+#include "UserInput.h"
 #include "ui/Advanced.h"
 #include "ui/Beep.h"
 #include "ui/CommProb.h"
@@ -18,12 +22,17 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -86,7 +95,7 @@ const MessageCase kMessages[] = {
     {"number without a text", 7, nullptr, "Undefined message 7", "OK"},
 };
 
-TEST(MessageDialogForAReader, IsAnAlertThatCarriesTheTextOfEachMessage)
+TEST(MessageDialogForAReader, IsAnAlertThatCarriesTheTextOfEachMessageOnce)
 {
     TempProgramDir dir;
     QByteArray messages = "[Messages]\n";
@@ -106,7 +115,9 @@ TEST(MessageDialogForAReader, IsAnAlertThatCarriesTheTextOfEachMessage)
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->role(), QAccessible::AlertMessage);
             EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Veltrane"));
-            EXPECT_EQ(window->text(QAccessible::Description), QString::fromUtf8(c.read));
+            // A reader speaks an alert's description, else the texts inside it: a description
+            // that repeats the text has it read twice.
+            EXPECT_EQ(window->text(QAccessible::Description), QString());
 
             QAccessibleInterface *text = accessible(dialog.Memo1);
             ASSERT_NE(text, nullptr);
@@ -136,7 +147,7 @@ TEST(MessageDialogForAReader, LooksAndTakesFocusAsBefore)
 // ---------------------------------------------------------------------------------------------
 // The communication-problem window
 
-TEST(ProblemWindowForAReader, IsAnAlertThatReadsTheCheckListAndTheReason)
+TEST(ProblemWindowForAReader, IsAnAlertThatReadsTheCheckListAndTheReasonOnce)
 {
     TfrmCommProb window;
     const QString reason = QStringLiteral("COM1 (/dev/ttyS0) could not be opened: No such file or directory.");
@@ -152,7 +163,7 @@ TEST(ProblemWindowForAReader, IsAnAlertThatReadsTheCheckListAndTheReason)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
     EXPECT_EQ(alert->text(QAccessible::Name), texts.caption);
-    EXPECT_EQ(alert->text(QAccessible::Description), read);
+    EXPECT_EQ(alert->text(QAccessible::Description), QString()) << "read once, from the text inside";
 
     QAccessibleInterface *list = accessible(window.mmoProblem);
     ASSERT_NE(list, nullptr);
@@ -164,7 +175,7 @@ TEST(ProblemWindowForAReader, IsAnAlertThatReadsTheCheckListAndTheReason)
     EXPECT_FALSE(list->state().disabled);
 
     window.setFailureReason(QString());
-    EXPECT_EQ(alert->text(QAccessible::Description),
+    EXPECT_EQ(list->text(QAccessible::Name),
               QStringList(texts.problems.begin(), texts.problems.end()).join(QLatin1Char('\n')))
         << "a reason from before is not read with the next failure";
 }
@@ -442,6 +453,81 @@ TEST_F(SettingsWindowsForAReader, TheArrowHalvesStayOutOfTheTree)
     EXPECT_EQ(accessible(any->Button()->downButton())->text(QAccessible::Name), QStringLiteral("down"));
 }
 
+// A unit is a label just right of a number field on the same line, as the eye finds it.
+std::vector<std::pair<TSpinFloatEdit *, QLabel *>> unitsBesideFields(const QWidget *window)
+{
+    static const QRegularExpression unitName(QStringLiteral("^lbl(mm|mms|Percent|K)\\d*$"));
+    std::vector<std::pair<TSpinFloatEdit *, QLabel *>> found;
+    for (QLabel *unit : window->findChildren<QLabel *>(unitName)) {
+        if (unit->window() != window)
+            continue;
+        TSpinFloatEdit *beside = nullptr;
+        for (auto *field : unit->parentWidget()->findChildren<TSpinFloatEdit *>(Qt::FindDirectChildrenOnly))
+            if (std::abs(field->geometry().center().y() - unit->geometry().center().y()) < 6 &&
+                field->geometry().right() < unit->x() && unit->x() - field->geometry().right() < 12)
+                beside = field;
+        found.emplace_back(beside, unit);
+    }
+    return found;
+}
+
+TEST_F(SettingsWindowsForAReader, ANumberFieldReadsTheUnitBesideItBeforeItsHint)
+{
+    int units = 0;
+    for (QWidget *window : windows())
+        for (const auto &[field, unit] : unitsBesideFields(window)) {
+            SCOPED_TRACE(unit->objectName().toStdString());
+            ASSERT_NE(field, nullptr) << "no field left of the unit";
+            ++units;
+            // A reader speaks the description after the field's name and value.
+            EXPECT_EQ(accessible(field)->text(QAccessible::Description),
+                      unit->text() + QStringLiteral(". ") + field->toolTip());
+        }
+    EXPECT_EQ(units, 19) << "the units of the two windows: %, mm, mm/s and KB";
+}
+
+TEST_F(SettingsWindowsForAReader, ANumberFieldTellsItsSelectionOnlyOnceItHasTheFocus)
+{
+    // Qt tells of the focus once the field has it, but the field selects its value while it takes
+    // it: a reader that hears the selection first speaks the value before the field's name.
+    TSpinFloatEdit *heat = edt(started.m, "edtHeatSetting");
+    ASSERT_TRUE(focusInto(edt(started.m, "edtPrintSpeed")));
+    ReaderEvents events;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(heat->hasFocus());
+    ASSERT_EQ(heat->selectedText(), heat->text());
+    EXPECT_EQ(events.last(QAccessible::TextSelectionChanged, heat), -1) << "told while taking the focus";
+
+    QCoreApplication::sendPostedEvents(heat, QEvent::MetaCall);
+    EXPECT_GE(events.last(QAccessible::TextSelectionChanged, heat), 0)
+        << "the selection is told again once the focus is told, which a reader takes as the one";
+}
+
+TEST(MainMenusForAReader, AMenuClosedWithoutACommandTellsWhereTheFocusIsAgain)
+{
+    // The shipped texts, which give the menus their Alt letters.
+    ProgramFixture program;
+    program.writeProfile("A.VLT", "Alpha");
+    QFile texts(shippedDataDir() + QStringLiteral("VLTText.ini"));
+    ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+    program.dir.write("VLTText.ini", texts.readAll());
+    program.createWindows();
+    program.showMain();
+    TfrmMain *m = program.main;
+
+    ASSERT_TRUE(focusInto(m->btnApply));
+    ReaderEvents events;
+    QTest::keyClick(m->btnApply, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(m->mnuHelp->isVisible());
+    QTest::keyClick(m->mnuHelp, Qt::Key_Escape);
+    ASSERT_FALSE(m->mnuHelp->isVisible());
+    EXPECT_TRUE(m->isVisible()) << "Esc closed the menu, not the program";
+    // The menu bar told a reader of its item last; the focus is back on the button.
+    QCoreApplication::sendPostedEvents(m->menuBar(), QEvent::MetaCall);
+    EXPECT_EQ(QApplication::focusWidget(), m->btnApply);
+    EXPECT_GE(events.last(QAccessible::Focus, m->btnApply), 0);
+}
+
 TEST_F(SettingsWindowsForAReader, TheTwoApplyButtonsOfTheAdvancedWindowHaveNamesOfTheirOwn)
 {
     TfrmAdvanced &advanced = *started.a;
@@ -450,6 +536,23 @@ TEST_F(SettingsWindowsForAReader, TheTwoApplyButtonsOfTheAdvancedWindowHaveNames
     // What the eye sees stays as it was.
     EXPECT_EQ(spoken(advanced.btnApplyHead->text()), QStringLiteral("Apply"));
     EXPECT_EQ(spoken(advanced.btnApply->text()), QStringLiteral("Apply"));
+}
+
+TEST(AlikeControlsForAReader, TakeTheirNamesFromTheTextFile)
+{
+    ProgramFixture program;
+    program.writeProfile("A.VLT", "Alpha");
+    program.dir.write("VLTText.ini", "[Labels]\nApply=\xC3\x9C"
+                                     "bernehmen\nApplyHeadName=Kopf \xC3\xBC"
+                                     "bernehmen\n"
+                                     "ApplyAllName=Alles \xC3\xBC"
+                                     "bernehmen\n");
+    program.createWindows();
+    program.showMain();
+    EXPECT_EQ(accessible(program.advanced->btnApplyHead)->text(QAccessible::Name),
+              QString::fromUtf8("Kopf übernehmen"));
+    EXPECT_EQ(accessible(program.advanced->btnApply)->text(QAccessible::Name),
+              QString::fromUtf8("Alles übernehmen"));
 }
 
 } // namespace

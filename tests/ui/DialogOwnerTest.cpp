@@ -38,9 +38,11 @@ ModalScript::Answer noteOwner(Owner &owner, int result)
 class DialogOwner : public ::testing::Test {
 protected:
     // Shows the advanced window and runs inside() while it is up, then closes it.
+    // The answer runs after this returns, when the advanced window is shown: it keeps its own copy
+    // of inside.
     template <typename Inside> void whileAdvancedIsUp(ModalScript &script, Inside inside)
     {
-        script.then([&](QDialog &advanced) {
+        script.then([inside = std::move(inside)](QDialog &advanced) {
             inside();
             advanced.reject();
         });

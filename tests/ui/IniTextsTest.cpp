@@ -12,15 +12,19 @@
 #include "ui/DialogWin.h"
 #include "ui/HelpViewer.h"
 #include "ui/Main.h"
+#include "ui/Modal.h"
 #include "ui/SpinF.h"
 #include "ui/Warning.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,7 +33,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -428,6 +434,81 @@ TEST(InterfaceTexts, TheTestPrintTextGoesOnEveryLineOfTheTestLabel)
         EXPECT_TRUE(sent.contains(lines)) << sent.toStdString();
         EXPECT_EQ(sent.size(), 349 - 5 * 11 + 5 * t.size());
     }
+}
+
+// Texts of the file that Qt would take for rich text: a picture, a large font, a table, each the
+// first thing on its line, where Qt looks for a tag.
+TEST(InterfaceTexts, TextsThatLookLikeMarkupShowAsWrittenAndLoadNoPicture)
+{
+    TempProgramDir pictures;
+    QImage big(200, 200, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(pictures.path("x.png")));
+    const QByteArray picture = "<img src=\"" + pictures.path("x.png").toUtf8() + "\">";
+    TextsProgram p("[Labels]\nlblBaud=" + picture +
+                   "\ngpbRibbon=<font size=7>Big</font>\n"
+                   "btnCalibrate=<b>Calibrate</b>\nmmoAbout1=<table><tr><td>" +
+                   picture +
+                   "</td></tr></table>\n"
+                   "mmoProblem1=" +
+                   picture +
+                   "\nfrmCommProb=<i>Problem</i>\n"
+                   "[Hints]\n4Hint=" +
+                   picture + "\n");
+    const QString written = QString::fromUtf8(picture);
+
+    // The caption beside the baud list: as written, a line high, and the list's name to a reader.
+    EXPECT_EQ(p.m->lblBaud->text(), written);
+    EXPECT_EQ(p.m->lblBaud->textFormat(), Qt::PlainText);
+    EXPECT_LT(p.m->lblBaud->sizeHint().height(), 50) << "the picture was drawn";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.m->lblBaud)->text(QAccessible::Name), written);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cbo(p.m, "cboBaud"))->text(QAccessible::Name), written);
+    EXPECT_EQ(p.m->gpbRibbon->title(), "<font size=7>Big</font>");
+    EXPECT_EQ(p.m->btnCalibrate->text(), "<b>Calibrate</b>");
+    EXPECT_TRUE(p.about->mmoAbout->toPlainText().startsWith("<table><tr><td>" + written));
+    EXPECT_TRUE(p.problem->mmoProblem->toPlainText().startsWith(written));
+    EXPECT_EQ(p.problem->windowTitle(), "<i>Problem</i>");
+
+    // The hint as it pops up: the text, on one line, without the picture; and so to a reader.
+    QComboBox *baud = cbo(p.m, "cboBaud");
+    ASSERT_TRUE(activate(p.m));
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), baud->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(baud, &hover);
+    QLabel *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            tip = qobject_cast<QLabel *>(w);
+    ASSERT_NE(tip, nullptr) << "no hint came up";
+    QTextDocument shown;
+    shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText(), written);
+    EXPECT_LT(tip->sizeHint().height(), 50) << "the picture was drawn";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(baud)->text(QAccessible::Description), written);
+    QToolTip::hideText();
+
+    // The error box, which may quote texts of the file.
+    ModalScript script;
+    QString boxText;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    script.then([&](QDialog &d) {
+        auto *label = d.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        boxText = label->text();
+        boxFormat = label->textFormat();
+        EXPECT_LT(label->sizeHint().height(), 50) << "the picture was drawn";
+        d.accept();
+    });
+    showErrorBox(written);
+    EXPECT_EQ(boxText, written);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+}
+
+TEST(InterfaceTexts, AHintWithoutMarkupStaysAsItIs)
+{
+    TextsProgram p("[Hints]\n4Hint=Baud rate, 9600 < 19200 & more\n");
+    EXPECT_EQ(cbo(p.m, "cboBaud")->toolTip(), "Baud rate, 9600 < 19200 & more");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cbo(p.m, "cboBaud"))->text(QAccessible::Description),
+              "Baud rate, 9600 < 19200 & more");
 }
 
 } // namespace

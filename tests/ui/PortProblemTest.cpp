@@ -44,7 +44,7 @@ TEST_F(PortProblem, FailedSendToADeviceWithoutPermissionShowsTheGroupToJoin)
     PortResult sent;
     {
         OrdinaryUser user;
-        TCommPort port;
+        TCommPort port(PortDeviceMap::load());
         sent = port.OpenPort("COM1");
         sent.also(port.ClosePort());
     }
@@ -60,7 +60,24 @@ TEST_F(PortProblem, FailedSendToADeviceWithoutPermissionShowsTheGroupToJoin)
     EXPECT_EQ(lines[12], "COM1 (/dev/ttyS0) could not be opened: Permission denied [EACCES].");
     EXPECT_TRUE(lines[13].contains("the group \"dialout\"")) << lines[13].toStdString();
     EXPECT_TRUE(lines[13].contains("log out and in again")) << lines[13].toStdString();
-    EXPECT_TRUE(stderrText.text().contains(lines[13].toLocal8Bit())) << "a terminal sees the same";
+    EXPECT_TRUE(stderrText.text().isEmpty()) << "the link tells no one itself";
+    tellOnTerminal(sent, "COM1", "/dev/ttyS0");
+    EXPECT_EQ(stderrText.text(), "veltool: " + lines[12].toLocal8Bit() + "\nveltool: " + lines[13].toLocal8Bit() + '\n')
+        << "a terminal reads the same from the windows";
+}
+
+TEST_F(PortProblem, TheTerminalHearsAQueuesJobNumberAndNothingOfAFilesFailure)
+{
+    StderrCapture stderrText;
+    tellOnTerminal(PortResult::queuedAs(12), "LABELS", "cups:line3");
+    EXPECT_EQ(stderrText.text(), "veltool: LABELS (cups:line3) took the bytes as job 12.\n");
+    PortFailure file;
+    file.channel = PortFailure::Channel::File;
+    file.text = "Unable to write to /tmp/out.PRN";
+    tellOnTerminal(PortResult(file), "FILE", "");
+    tellOnTerminal(PortResult(), "COM1", "/dev/ttyS0");
+    EXPECT_EQ(stderrText.text(), "veltool: LABELS (cups:line3) took the bytes as job 12.\n")
+        << "an output file has its error box, and a plain success says nothing";
 }
 
 TEST_F(PortProblem, WithoutAPortFailureTheWindowShowsTheCheckListAlone)

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -177,7 +178,10 @@ TEST(ProgramLook, SetsItsStyleAndFontOverTheDesktopsButKeepsTheDesktopsColours)
 
     look::useProgramLook(*qApp);
 
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("windows"));
+    // Qt's Windows style, under the program's changes to it.
+    const auto *style = qobject_cast<const QProxyStyle *>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("windows"));
     const QFont font = QApplication::font();
     EXPECT_EQ(QFontInfo(font).family(), QLatin1String(look::WindowFontFamily))
         << "the font package is missing: scripts/setup.sh installs it";

@@ -8,6 +8,7 @@
 #include "ui/Layout.h"
 #include "ui/Main.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWindow>
 #include <cmath>
@@ -80,6 +81,24 @@ TEST(FramedCentre, TheMainAndAdvancedWindowsStandCentredWithTheirFramesAtEverySh
             EXPECT_NE(margins, QMargins());
         }
         EXPECT_EQ(frame.topLeft(), centredFrame(frame));
+    }
+}
+
+TEST(FramedCentre, CentringAMessageLeavesTheMainWindowsPartsInsideIt)
+{
+    // The message dialog is made anew under the window that asks, and centred before it exists on
+    // the screen: measuring its frame must not make the main window's menu bar and client area
+    // windows of their own, which took the keyboard from the menus.
+    StartedProgram started("");
+    ModalScript script;
+    script.then(ModalScript::pressLeft());
+    started.m->MessDialog(22);
+    ASSERT_EQ(script.shown(), QStringList{"message 22"});
+    for (const QWidget *part :
+         std::initializer_list<const QWidget *>{started.m->menuBar(), started.m->centralWidget()}) {
+        SCOPED_TRACE(part->metaObject()->className());
+        EXPECT_FALSE(part->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_EQ(part->internalWinId(), WId(0));
     }
 }
 

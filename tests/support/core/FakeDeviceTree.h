@@ -37,7 +37,9 @@ public:
     // A character device node that takes what is written to it: one with the numbers of
     // /dev/zero, which root may make; otherwise a link to /dev/zero, which serves where the node's
     // own name and rights do not matter. Not /dev/null: nearly every process holds that open, and a
-    // port is busy while any other process holds its device.
+    // port is busy while any other process holds its device. The tree's /sys files those numbers
+    // under the kernel's class of printer ports, so that the device layer takes the node for a port
+    // (on the machine itself they are the zero device's, which is none).
     QString device(const QString &systemPath) const
     {
         makeParent(systemPath);
@@ -45,7 +47,24 @@ public:
         if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0 &&
             ::symlink("/dev/zero", node.constData()) != 0)
             throw std::runtime_error("cannot make a device node");
+        deviceClass(1, 5, QStringLiteral("printer"));
         return systemPath;
+    }
+
+    // Files the device with these numbers under a class of the kernel's, as /sys does for every
+    // device it knows by class: /sys/dev/char/M:m leads to the device's folder, named as the kernel
+    // names the device, whose "subsystem" leads to the class. Once per device is enough.
+    void deviceClass(unsigned major, unsigned minor, const QString &sysClass, const QString &name = {}) const
+    {
+        const QString numbers = QStringLiteral("%1:%2").arg(major).arg(minor);
+        const QString folder =
+            QStringLiteral("/sys/devices/virtual/%1/%2").arg(sysClass, name.isEmpty() ? numbers : name);
+        if (QFileInfo::exists(onDisk(QStringLiteral("/sys/dev/char/") + numbers)))
+            return;
+        if (!QDir().mkpath(onDisk(folder)))
+            throw std::runtime_error("cannot make a device's folder in /sys");
+        link(folder + QStringLiteral("/subsystem"), QStringLiteral("../../../../class/") + sysClass);
+        link(QStringLiteral("/sys/dev/char/") + numbers, QStringLiteral("../../..") + folder);
     }
 
     // A link at systemPath to target, written as given (relative, like udev's, or absolute).

@@ -19,25 +19,6 @@ using Clock = std::chrono::steady_clock;
 // matter of microseconds, so one that is still pending by then is dropped by the full backlog.
 constexpr int FillerAnswerMs = 300;
 
-sockaddr_storage loopback(LoopbackPrinter::Family family, quint16 port, socklen_t &length)
-{
-    sockaddr_storage address{};
-    if (family == LoopbackPrinter::Family::IPv4) {
-        auto *four = reinterpret_cast<sockaddr_in *>(&address);
-        four->sin_family = AF_INET;
-        four->sin_port = htons(port);
-        four->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        length = sizeof(sockaddr_in);
-    } else {
-        auto *six = reinterpret_cast<sockaddr_in6 *>(&address);
-        six->sin6_family = AF_INET6;
-        six->sin6_port = htons(port);
-        six->sin6_addr = in6addr_loopback;
-        length = sizeof(sockaddr_in6);
-    }
-    return address;
-}
-
 void fail(const char *what)
 {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -56,6 +37,25 @@ bool connectsWithin(int fd, const sockaddr_storage &address, socklen_t length, i
 
 } // namespace
 
+sockaddr_storage loopbackAddress(LoopbackPrinter::Family family, quint16 port, socklen_t &length)
+{
+    sockaddr_storage address{};
+    if (family == LoopbackPrinter::Family::IPv4) {
+        auto *four = reinterpret_cast<sockaddr_in *>(&address);
+        four->sin_family = AF_INET;
+        four->sin_port = htons(port);
+        four->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof(sockaddr_in);
+    } else {
+        auto *six = reinterpret_cast<sockaddr_in6 *>(&address);
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(port);
+        six->sin6_addr = in6addr_loopback;
+        length = sizeof(sockaddr_in6);
+    }
+    return address;
+}
+
 LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
     : m_behaviour(behaviour), m_family(family)
 {
@@ -69,7 +69,7 @@ LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
         ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
     socklen_t length = 0;
-    sockaddr_storage address = loopback(family, 0, length);
+    sockaddr_storage address = loopbackAddress(family, 0, length);
     if (::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), length) != 0)
         fail("bind");
     if (::listen(m_listener, behaviour == Behaviour::NeverAccepts ? 0 : 16) != 0)
@@ -88,7 +88,7 @@ LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
             if (filler < 0)
                 fail("filler socket");
             m_fillers.push_back(filler);
-            if (!connectsWithin(filler, loopback(family, m_port, length), length, FillerAnswerMs))
+            if (!connectsWithin(filler, loopbackAddress(family, m_port, length), length, FillerAnswerMs))
                 break;
         }
         return;

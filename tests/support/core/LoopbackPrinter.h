@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+
 class LoopbackPrinter {
 public:
     enum class Behaviour {
@@ -62,3 +64,6 @@ private:
     int m_accepted = 0;
     std::thread m_thread;
 };
+
+// The loopback address of the family at a port, and its length.
+sockaddr_storage loopbackAddress(LoopbackPrinter::Family family, quint16 port, socklen_t &length);

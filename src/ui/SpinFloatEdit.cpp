@@ -1,10 +1,11 @@
-#include "ui/SpinF.h"
+#include "ui/SpinFloatEdit.h"
 
 #include "storage/Numbers.h"
 #include "ui/Accessibility.h"
 #include "ui/Beep.h"
 #include "ui/Guard.h"
 #include "ui/SingleLineText.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,16 +16,11 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -50,19 +46,6 @@ constexpr int LineEditTextGap = 2;
 
 // Lines of the field's border, in pixels; the least height keeps room for four of them.
 constexpr int BorderHeight = 1;
-
-bool acceptsTypedChar(QChar key, bool editorEnabled, bool decimals)
-{
-    const char16_t code = key.unicode();
-    // Only ASCII digits: QChar::isDigit would let other scripts' digits in, which no reader takes.
-    const bool accepted = key == QLatin1Char('+') || key == QLatin1Char('-') ||
-                          (code >= u'0' && code <= u'9') || (decimals && key == LocalDecimalSeparator()) ||
-                          (code < 32 && code != u'\r');
-    if (!accepted)
-        return false;
-    // With the editor off only the arrows change the value; shortcuts (codes below 32) still work.
-    return editorEnabled || (code < 32 && code != u'\b');
-}
 
 // The characters a key press types, as the filter judges them. Keys that type nothing give an
 // empty text and go to the line edit unfiltered.
@@ -106,202 +89,20 @@ bool isEditingShortcut(const QKeyEvent &event)
     return std::any_of(std::begin(keys), std::end(keys),
                        [&](QKeySequence::StandardKey k) { return event.matches(k); });
 }
-
-bool takesFocusOnPress(const QWidget *widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() &&
-           !widget->hasFocus();
-}
-
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// TTimerSpeedButton
-
-TTimerSpeedButton::TTimerSpeedButton(Glyph glyph, QWidget *parent) : QAbstractButton(parent), m_glyph(glyph)
+bool TSpinFloatEdit::acceptsTypedChar(QChar key, bool editorEnabled, bool decimals)
 {
-    // A press hands the keyboard focus to the field the arrows serve, never to the arrow.
-    setFocusPolicy(Qt::NoFocus);
+    const char16_t code = key.unicode();
+    // Only ASCII digits: QChar::isDigit would let other scripts' digits in, which no reader takes.
+    const bool accepted = key == QLatin1Char('+') || key == QLatin1Char('-') ||
+                          (code >= u'0' && code <= u'9') || (decimals && key == LocalDecimalSeparator()) ||
+                          (code < 32 && code != u'\r');
+    if (!accepted)
+        return false;
+    // With the editor off only the arrows change the value; shortcuts (codes below 32) still work.
+    return editorEnabled || (code < 32 && code != u'\b');
 }
-
-void TTimerSpeedButton::autoRepeatTick()
-{
-    if (!m_timer)
-        return;
-    m_timer->setInterval(RepeatInterval);
-    // A disabled button swallows its release, so nothing else would stop the timer.
-    if (!isEnabled()) {
-        stopRepeat();
-        return;
-    }
-    // Down means held with the pointer over the half; off the half the ticks wait for its return.
-    if (!isDown())
-        return;
-    try {
-        emit clicked(isChecked());
-    } catch (...) {
-        stopRepeat();
-        throw;
-    }
-}
-
-void TTimerSpeedButton::stopRepeat()
-{
-    if (m_timer)
-        m_timer->stop();
-}
-
-void TTimerSpeedButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_afterModal) {
-        // Made before a modal window took the mouse; the release went to that window, so
-        // holding this press would repeat until the next click.
-        event->accept();
-        return;
-    }
-    QAbstractButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && isDown() && (m_options & AutoRepeat)) {
-        if (!m_timer) {
-            m_timer = new QTimer(this);
-            connect(m_timer, &QTimer::timeout, this, &TTimerSpeedButton::autoRepeatTick);
-        }
-        m_timer->start(FirstRepeatDelay);
-    }
-}
-
-void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    // Stopped first: the release's own click may raise, and must not leave the timer running.
-    if (event->button() == Qt::LeftButton)
-        stopRepeat();
-    QAbstractButton::mouseReleaseEvent(event);
-}
-
-void TTimerSpeedButton::hideEvent(QHideEvent *event)
-{
-    stopRepeat();
-    if (isDown())
-        setDown(false);
-    QAbstractButton::hideEvent(event);
-}
-
-bool TTimerSpeedButton::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowBlocked:
-        // A modal window takes the mouse: this press will never see its release.
-        stopRepeat();
-        if (isDown())
-            setDown(false);
-        break;
-    case QEvent::WindowUnblocked:
-        // The modal loop has ended but the press that opened it may still be on its way here;
-        // anything delivered before the event loop turns again is that press.
-        m_afterModal = true;
-        QTimer::singleShot(0, this, [this] { m_afterModal = false; });
-        break;
-    default:
-        break;
-    }
-    return QAbstractButton::event(event);
-}
-
-void TTimerSpeedButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect area = rect();
-    const bool sunken = isDown();
-    const QPalette &pal = palette();
-
-    painter.fillRect(area, sunken ? pal.mid() : pal.button());
-    painter.setPen(pal.color(QPalette::Dark));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-
-    // The triangle: rows of 1, 3, 5 and 7 pixels, nudged by a pixel while pressed.
-    constexpr int glyphWidth = 7;
-    constexpr int glyphHeight = 4;
-    const int shift = sunken ? 1 : 0;
-    const int left = (area.width() - glyphWidth) / 2 + shift;
-    const int top = (area.height() - glyphHeight) / 2 + shift;
-    // The button's own text colour, so the triangle stands out on a dark or high-contrast face too.
-    const QColor ink = isEnabled() ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Disabled, QPalette::WindowText);
-    for (int row = 0; row < glyphHeight; ++row) {
-        const int widthFromPoint = 2 * row + 1;
-        const int rowWidth = m_glyph == Glyph::Up ? widthFromPoint : glyphWidth + 1 - widthFromPoint;
-        painter.fillRect(left + (glyphWidth - rowWidth) / 2, top + row, rowWidth, 1, ink);
-    }
-
-    if (m_options & ShowFocusFrame) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = area.adjusted(3, 3, -3, -3).translated(shift, shift);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// TSpinFloatButton
-
-TSpinFloatButton::TSpinFloatButton(QWidget *parent)
-    : QWidget(parent), m_up(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Up, this)),
-      m_down(new TTimerSpeedButton(TTimerSpeedButton::Glyph::Down, this))
-{
-    setFocusPolicy(Qt::NoFocus);
-    // Out of a screen reader's way (the field is a spin box with increase and decrease actions),
-    // but should one come across a half, it is named.
-    m_up->setAccessibleName(QStringLiteral("up"));
-    m_down->setAccessibleName(QStringLiteral("down"));
-    for (TTimerSpeedButton *half : {m_up, m_down}) {
-        half->setButtonOptions(TTimerSpeedButton::AutoRepeat);
-        half->installEventFilter(this);
-    }
-    connect(m_up, &QAbstractButton::clicked, this, &TSpinFloatButton::OnUpClick);
-    connect(m_down, &QAbstractButton::clicked, this, &TSpinFloatButton::OnDownClick);
-    resize(20, 25);
-    layoutHalves(); // a hidden widget gets no resize event until it is shown
-}
-
-void TSpinFloatButton::setActiveHalf(Half half)
-{
-    m_active = half;
-}
-
-void TSpinFloatButton::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutHalves();
-}
-
-void TSpinFloatButton::layoutHalves()
-{
-    if (width() < MinimumWidth)
-        resize(MinimumWidth, height());
-    const int upHeight = height() / 2;
-    // The halves share one border row.
-    const int downTop = upHeight - 1;
-    m_up->setGeometry(0, 0, width(), upHeight);
-    m_down->setGeometry(0, downTop, width(), height() - downTop);
-}
-
-bool TSpinFloatButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_up || watched == m_down) && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        setActiveHalf(watched == m_up ? Half::Up : Half::Down);
-        // Moving the focus runs the previous field's exit check, which may close this window.
-        QPointer<TSpinFloatButton> self(this);
-        if (m_focusControl && takesFocusOnPress(m_focusControl))
-            m_focusControl->setFocus(Qt::MouseFocusReason);
-        else if (takesFocusOnPress(this))
-            setFocus(Qt::MouseFocusReason);
-        if (!self)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// TSpinFloatEdit
 
 TSpinFloatEdit::TSpinFloatEdit(QWidget *parent) : QLineEdit(parent), m_button(new TSpinFloatButton(this))
 {
@@ -621,32 +422,4 @@ bool TSpinFloatEdit::event(QEvent *event)
         break;
     }
     return QLineEdit::event(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// TSpinEdit
-
-TSpinEdit::TSpinEdit(QWidget *parent) : TSpinFloatEdit(parent) {}
-
-bool TSpinEdit::AcceptsChar(QChar key) const
-{
-    return acceptsTypedChar(key, EditorEnabled(), false);
-}
-
-std::optional<double> TSpinEdit::parseText(const QString &text) const
-{
-    if (const auto value = tryParseInt(text))
-        return double(*value);
-    return std::nullopt;
-}
-
-QString TSpinEdit::formatValue(double value) const
-{
-    if (std::isnan(value))
-        value = MinValue();
-    // The field holds a signed 32-bit number; stepping past the type's ends stops there, so the
-    // text always reads back.
-    const double whole = std::clamp(roundHalfEven(value), double(std::numeric_limits<std::int32_t>::min()),
-                                    double(std::numeric_limits<std::int32_t>::max()));
-    return QString::number(static_cast<std::int32_t>(whole));
 }

@@ -1,0 +1,102 @@
+#include "cli/SendReport.h"
+
+#include "cli/CliError.h"
+#include "storage/Messages.h"
+#include "storage/TextCatalogue.h"
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+bool waitsForRestart(const PrinterResult &printer)
+{
+    return printer.messages.contains(msg::TakesEffectAtRestart);
+}
+
+// The reason on one line. The link's advice for a port that is no device speaks of the port list
+// and its device map; a path given on the command line is in neither.
+QString reason(const PrinterResult &printer)
+{
+    const PortFailure &failure = printer.outcome.failure();
+    const QString &port = printer.target.request.port;
+    if (failure.refusal == DeviceRefusal::NotADevice && port.startsWith(QLatin1Char('/')))
+        return port +
+               QStringLiteral(" is not a device: a port writes only to a serial or parallel device; to write "
+                              "a file, give --port file:PATH.");
+    return failure.text.split(QLatin1Char('\n')).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString printerLine(const PrinterResult &printer)
+{
+    const QString bytes = QString::number(printer.bytesSent);
+    if (!printer.took())
+        return printer.target.given + QStringLiteral(": failed after ") + bytes + QStringLiteral(" bytes: ") +
+               reason(printer) + QLatin1Char('\n');
+    // A print queue's job number lets the user follow the job with the print system's tools.
+    const int job = printer.outcome.job();
+    return printer.target.given +
+           (printer.isFile() ? QStringLiteral(": wrote ") : QStringLiteral(": sent ")) + bytes +
+           QStringLiteral(" bytes") +
+           (job != 0 ? QStringLiteral(" as job ") + QString::number(job) : QString()) + QLatin1Char('\n');
+}
+
+QJsonObject printerObject(const PrinterResult &printer, bool recording)
+{
+    QJsonObject object{{QStringLiteral("port"), printer.target.given},
+                       {QStringLiteral("bytes"), printer.bytesSent},
+                       {QStringLiteral("outcome"), !printer.took()    ? QStringLiteral("failed")
+                                                   : printer.isFile() ? QStringLiteral("written")
+                                                                      : QStringLiteral("sent")}};
+    if (!printer.took())
+        object.insert(QStringLiteral("reason"), reason(printer));
+    if (waitsForRestart(printer))
+        object.insert(QStringLiteral("restartNeeded"), true);
+    if (recording)
+        object.insert(QStringLiteral("recorded"), printer.took());
+    if (printer.took() && printer.outcome.job() != 0)
+        object.insert(QStringLiteral("job"), printer.outcome.job());
+    return object;
+}
+
+int sendStatus(const SendResult &result, const RecordOutcome &record)
+{
+    int status = ExitDone;
+    for (const PrinterResult &printer : result.printers) {
+        if (printer.took())
+            continue;
+        if (printer.outcome.failure().channel != PortFailure::Channel::File)
+            return ExitPortFailed;
+        status = ExitRefused;
+    }
+    return record.failure ? ExitRefused : status;
+}
+
+void SendReport::printer(const PrinterResult &printer) const
+{
+    if (m_out.json())
+        m_out.object(printerObject(printer, m_recording));
+    else
+        m_out.text(printerLine(printer));
+}
+
+int SendReport::end(const SendResult &result, const RecordOutcome &record, const QString &type) const
+{
+    const bool restart =
+        std::any_of(result.printers.begin(), result.printers.end(),
+                    [](const PrinterResult &printer) { return printer.took() && waitsForRestart(printer); });
+    if (restart && !m_out.json())
+        m_out.text(TextCatalogue().message(msg::TakesEffectAtRestart) + QLatin1Char('\n'));
+    if (record.recorded && !m_out.json())
+        m_out.text(QStringLiteral("Recorded as applied to ") + type + QStringLiteral(" in ") + record.path +
+                   QLatin1Char('\n'));
+    if (record.failure)
+        m_out.problem(record.failure->message() +
+                      QStringLiteral("\nThe printers took the settings, but they were not recorded."));
+    return sendStatus(result, record);
+}
+
+} // namespace cli

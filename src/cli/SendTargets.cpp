@@ -1,0 +1,91 @@
+#include "cli/SendTargets.h"
+
+#include "cli/CliError.h"
+#include "link/NetworkDevices.h"
+#include "link/PortList.h"
+#include "link/PortNames.h"
+#include "storage/ProfileFile.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+QString portChoices(const QStringList &listed)
+{
+    QStringList names = allPortNames();
+    for (const QString &port : listed)
+        if (!names.contains(port) && port != QLatin1String("FILE"))
+            names << port;
+    return names.join(QStringLiteral(", "));
+}
+
+Target target(const QString &given, bool restart, const QStringList &listed)
+{
+    Target t{given, {}};
+    OutputRequest &request = t.request;
+    request.restart = restart;
+    if (given.startsWith(QLatin1String("file:"))) {
+        const QString path = given.mid(5);
+        if (path.isEmpty())
+            throw CliError{ExitUsage, QStringLiteral("--port file: needs the file's path, as file:PATH")};
+        request.choice = OutputRequest::Choice::File;
+        request.file = QFileInfo(path).absoluteFilePath();
+        return t;
+    }
+    request.choice = OutputRequest::Choice::Port;
+    // A printer on the network or a print queue by its address stands for itself, as it does in
+    // the port list.
+    if (isRemoteDevice(given)) {
+        request.port = given;
+        return t;
+    }
+    if (given.contains(QLatin1Char('/'))) {
+        // A device by its path; the channel checks that it is one.
+        request.port = QFileInfo(given).absoluteFilePath();
+        return t;
+    }
+    if (given.compare(QLatin1String("FILE"), Qt::CaseInsensitive) == 0)
+        throw CliError{ExitUsage, QStringLiteral("to write a file, give --port file:PATH")};
+    const QString upper = given.toUpper();
+    if (allPortNames().contains(upper)) {
+        request.port = upper;
+        return t;
+    }
+    for (const QString &port : listed)
+        if (port.compare(given, Qt::CaseInsensitive) == 0 && port != QLatin1String("FILE")) {
+            request.port = port;
+            return t;
+        }
+    throw CliError{ExitUsage,
+                   QStringLiteral("unknown port \"%1\": give a port (%2), a network address "
+                                  "(tcp://HOST:PORT, cups:QUEUE), a device path such as /dev/ttyUSB0, "
+                                  "or file:PATH")
+                       .arg(given, portChoices(listed))};
+}
+
+} // namespace
+
+std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, const ProfileFile &state)
+{
+    const QStringList given = parser.values(QStringLiteral("port"));
+    if (given.isEmpty())
+        throw CliError{ExitUsage,
+                       QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
+    const QStringList listed = listPorts(state).ports;
+    std::vector<Target> result;
+    QStringList seen;
+    for (const QString &port : given) {
+        Target t = target(port, restart, listed);
+        const QString where =
+            t.request.choice == OutputRequest::Choice::File ? t.request.file : t.request.port;
+        if (seen.contains(where))
+            throw CliError{ExitUsage, QStringLiteral("--port %1 is given twice").arg(port)};
+        seen << where;
+        result.push_back(std::move(t));
+    }
+    return result;
+}
+
+} // namespace cli

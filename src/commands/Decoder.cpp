@@ -1,0 +1,823 @@
+#include "commands/Decoder.h"
+
+#include "commands/AdvancedStrings.h"
+#include "commands/CommandStrings.h"
+#include "commands/ItemReading.h"
+#include "commands/Sequences.h"
+
+#include <QChar>
+#include <QString>
+#include <array>
+#include <cstring>
+
+namespace {
+
+using i64 = std::int64_t;
+
+constexpr char Esc = '\x1B';
+constexpr char CloseLetter = CommandClose[2];
+const QByteArray Header(CommandHeader);
+const char ItemMark = ItemStart[1]; // "#" after the escape byte
+
+// A print sequence the program sends as fixed bytes after the header, with holes for the test
+// label's text: pieces[0], text, pieces[1], text, ... pieces[n].
+struct Template {
+    SequenceKind kind;
+    std::vector<QByteArray> pieces;
+};
+
+QByteArray afterHeader(const QList<QByteArray> &writes)
+{
+    QByteArray bytes;
+    for (const QByteArray &write : writes)
+        bytes += write;
+    return bytes.mid(Header.size());
+}
+
+// The test label with its text holes where two texts make the writes differ.
+Template testLabelTemplate()
+{
+    const QList<QByteArray> plain = testLabelWrites(QByteArray());
+    const QList<QByteArray> marked = testLabelWrites(QByteArray("\x01"));
+    Template label{SequenceKind::TestLabel, {QByteArray()}};
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QByteArray &write = plain.at(i);
+        qsizetype hole = 0;
+        while (hole < write.size() && write.at(hole) == marked.at(i).at(hole))
+            ++hole;
+        if (hole == write.size()) {
+            label.pieces.back() += write;
+        } else {
+            label.pieces.back() += write.left(hole);
+            label.pieces.push_back(write.mid(hole));
+        }
+    }
+    label.pieces.front().remove(0, Header.size());
+    return label;
+}
+
+const std::vector<Template> &templates()
+{
+    static const std::vector<Template> all = {
+        {SequenceKind::Calibration, {QByteArray(CalibrationCommand).mid(Header.size())}},
+        {SequenceKind::InformationPage, {afterHeader(informationPageWrites())}},
+        testLabelTemplate(),
+    };
+    return all;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A byte that can name an item: printable ASCII but the digits, the sign and the header's "%".
+bool isLetter(char c)
+{
+    return c > ' ' && c < '\x7F' && !isDigit(c) && c != '-' && c != '%';
+}
+
+// A code point of a UTF-8 sequence, or -1 when it is none.
+int codePoint(const char *bytes, int length)
+{
+    const QString text = QString::fromUtf8(bytes, length);
+    if (text.isEmpty() || text.contains(QChar::ReplacementCharacter))
+        return -1;
+    return int(text.toUcs4().value(0, -1));
+}
+
+int utf8Length(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// An item's reading by its bytes. Captures repeat the same items over and over, and a reading
+// shared by its items (QList and QString share their data) costs neither the work nor the memory
+// again.
+struct CachedItem {
+    QByteArray bytes;
+    std::optional<i64> number;
+    ItemReading reading;
+};
+
+// Readings by their bytes in a table of a fixed size, so the memory of a reader stays bounded:
+// a new reading takes the place of an older one of the same slot.
+class ItemCache {
+public:
+    static constexpr std::size_t Slots = 4096;
+
+    // The reading of these bytes, or null.
+    const CachedItem *find(QByteArrayView bytes) const
+    {
+        const CachedItem *entry = m_slots ? (*m_slots)[slot(bytes)].get() : nullptr;
+        return entry && entry->bytes == bytes ? entry : nullptr;
+    }
+    const CachedItem &put(CachedItem item)
+    {
+        // Made at the first item: a reader of a connection that sends none costs nothing.
+        if (!m_slots)
+            m_slots = std::make_unique<std::array<std::unique_ptr<CachedItem>, Slots>>();
+        auto &place = (*m_slots)[slot(item.bytes)];
+        place = std::make_unique<CachedItem>(std::move(item));
+        return *place;
+    }
+
+private:
+    static std::size_t slot(QByteArrayView bytes)
+    {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : bytes)
+            hash = (hash ^ std::uint8_t(c)) * 16777619u;
+        return hash % Slots;
+    }
+    std::unique_ptr<std::array<std::unique_ptr<CachedItem>, Slots>> m_slots;
+};
+
+} // namespace
+
+struct SequenceReader::State {
+    enum class Lex { Ground, Header, Escape, Hash, Bang, Value, ValueChar, Stray, Nul, Template };
+    enum class Context { Outside, StringStart, InString, Template };
+
+    std::shared_ptr<const PrinterTypeFacts> type;
+    ItemCache cache;
+    i64 offset = 0;
+    std::vector<DecodedSequence> out;
+
+    // The sequence being read.
+    bool open = false;
+    DecodedSequence seq;
+    Context context = Context::Outside;
+    const Template *tmpl = nullptr;
+    std::size_t piece = 0;
+    qsizetype piecePos = 0;
+    bool inHole = false;
+    QByteArray text;
+    i64 textOffset = 0;
+
+    // The token being read.
+    Lex lex = Lex::Ground;
+    i64 tokStart = 0;
+    char tok[MaxItemBytes];
+    int tokLen = 0;
+    i64 tokLength = 0;
+    int headerMatched = 0;
+    bool negative = false;
+    int digits = 0;
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    bool nonAscii = false;
+    char chr[4];
+    int chrLen = 0;
+    int chrNeed = 0;
+    ProblemKind strayKind = ProblemKind::UnknownCode;
+    // A run of stray bytes waits while a "%" shows whether a header begins.
+    bool straySuspended = false;
+    i64 strayStart = 0;
+    QByteArray strayBytes;
+    i64 strayLength = 0;
+    ProblemKind suspendedKind = ProblemKind::UnknownCode;
+
+    void take(char c, i64 at);
+
+    // Tokens.
+    void startToken(Lex next, char c, i64 at)
+    {
+        lex = next;
+        tokStart = at;
+        tokLen = 0;
+        tokLength = 0;
+        negative = false;
+        digits = 0;
+        magnitude = 0;
+        overflow = false;
+        nonAscii = false;
+        chrLen = 0;
+        append(c);
+    }
+    void append(char c)
+    {
+        if (tokLen < MaxItemBytes)
+            tok[tokLen++] = c;
+        ++tokLength;
+    }
+    QByteArray tokenBytes() const { return QByteArray(tok, tokLen); }
+    void ground(char c, i64 at);
+    void digit(char c);
+    void valueByte(char c, i64 at);
+    void itemEnd(char letter, i64 at);
+    const CachedItem &cachedItem(char letter, bool closes);
+    void tokenProblem(ProblemKind kind)
+    {
+        problem(kind, tokStart, tokenBytes(), tokLength);
+        lex = Lex::Ground;
+    }
+    void flushStray()
+    {
+        problem(strayKind, tokStart, tokenBytes(), tokLength);
+        lex = Lex::Ground;
+    }
+    void headerByte(char c, i64 at);
+    void charByte(char c, i64 at);
+    // A byte above ASCII in a value: the start of a digit of another script, or of a letter the
+    // language does not have.
+    void highByte(char c)
+    {
+        chrLen = 0;
+        chrNeed = utf8Length(static_cast<unsigned char>(c));
+        chr[chrLen++] = c;
+        append(c);
+        lex = Lex::ValueChar;
+        if (chrNeed == 1)
+            tokenProblem(ProblemKind::UnknownCode);
+    }
+
+    // Sequences.
+    void ensureOpen(i64 at);
+    void touch(i64 end)
+    {
+        if (end - seq.offset > seq.length)
+            seq.length = end - seq.offset;
+    }
+    void roomFor(i64 at);
+    void problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length);
+    void item(DecodedItem item);
+    void endOpen(i64 cutAt = -1);
+    void classifyString();
+    void classifyLoose();
+    void openString(i64 at);
+    void restart(i64 at);
+    void templateByte(char c, i64 at);
+    void textItem();
+    void finish();
+};
+
+void SequenceReader::State::ensureOpen(i64 at)
+{
+    if (open)
+        return;
+    open = true;
+    seq = DecodedSequence();
+    seq.kind = SequenceKind::Unknown;
+    seq.offset = at;
+    context = Context::Outside;
+}
+
+// A sequence longer than any the program writes ends: a parameter string as cut off, loose bytes
+// simply, so the next entry begins another.
+void SequenceReader::State::roomFor(i64 at)
+{
+    if (!open || seq.items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
+        return;
+    if (context != Context::Outside)
+        seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
+    endOpen();
+    ensureOpen(at);
+}
+
+void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length)
+{
+    ensureOpen(at);
+    roomFor(at);
+    seq.problems.push_back({at, kind, bytes.left(MaxShownBytes), length});
+    touch(at + length);
+}
+
+void SequenceReader::State::item(DecodedItem decoded)
+{
+    ensureOpen(decoded.offset);
+    roomFor(decoded.offset);
+    touch(decoded.offset + decoded.bytes.size());
+    if (context == Context::StringStart)
+        context = Context::InString;
+    seq.items.push_back(std::move(decoded));
+}
+
+void SequenceReader::State::classifyString()
+{
+    bool strings[4] = {};
+    const DecodedItem *width = nullptr;
+    DecodedItem *headType = nullptr;
+    for (DecodedItem &decoded : seq.items) {
+        strings[int(itemString(decoded.letter))] = true;
+        if (decoded.letter == HeadWidthLetter && decoded.number)
+            width = &decoded;
+        if (decoded.letter == HeadTypeLetter && decoded.number)
+            headType = &decoded;
+    }
+    const int count = strings[1] + strings[2] + strings[3];
+    if (count == 0)
+        seq.kind = SequenceKind::EmptyString;
+    else if (count > 1)
+        seq.kind = SequenceKind::MixedString;
+    else if (strings[int(PrinterString::Main)])
+        seq.kind = SequenceKind::MainString;
+    else if (strings[int(PrinterString::General)])
+        seq.kind = SequenceKind::GeneralString;
+    else
+        seq.kind = SequenceKind::HeadString;
+    if (type && width && headType)
+        nameHead(*headType, *width->number, *headType->number, *type);
+}
+
+void SequenceReader::State::classifyLoose()
+{
+    if (seq.items.empty()) {
+        seq.kind = SequenceKind::Unknown;
+        return;
+    }
+    QByteArray bytes;
+    for (const DecodedItem &decoded : seq.items)
+        bytes += decoded.bytes;
+    if (seq.problems.empty() && bytes == FramingRestore) {
+        seq.kind = SequenceKind::FramingRestore;
+        seq.complete = true;
+        return;
+    }
+    seq.kind = SequenceKind::LooseItems;
+    seq.complete = true;
+    const DecodedItem &first = seq.items.front();
+    seq.problems.insert(seq.problems.begin(),
+                        {first.offset, ProblemKind::MissingHeader, first.bytes, i64(first.bytes.size())});
+}
+
+// Ends the open sequence; cutAt names where a sequence that did not reach its end stopped.
+void SequenceReader::State::endOpen(i64 cutAt)
+{
+    if (!open)
+        return;
+    switch (context) {
+    case Context::Outside:
+        classifyLoose();
+        break;
+    case Context::StringStart:
+    case Context::InString:
+        classifyString();
+        break;
+    case Context::Template:
+        if (inHole && !text.isEmpty())
+            textItem();
+        seq.kind = tmpl->kind;
+        break;
+    }
+    if (cutAt >= 0 && !seq.complete && context != Context::Outside)
+        seq.problems.push_back({cutAt, ProblemKind::CutOff, {}, 0});
+    out.push_back(std::move(seq));
+    seq = DecodedSequence();
+    open = false;
+    context = Context::Outside;
+    tmpl = nullptr;
+    inHole = false;
+}
+
+void SequenceReader::State::openString(i64 at)
+{
+    endOpen(at);
+    open = true;
+    seq = DecodedSequence();
+    seq.kind = SequenceKind::EmptyString;
+    seq.offset = at;
+    seq.length = Header.size();
+    // Room for the longest string the program writes: the general string's sixteen items and its close.
+    seq.items.reserve(17);
+    context = Context::StringStart;
+}
+
+void SequenceReader::State::restart(i64 at)
+{
+    endOpen(at);
+    DecodedSequence restart;
+    restart.kind = SequenceKind::Restart;
+    restart.offset = at;
+    restart.length = i64(qstrlen(RestartCommand));
+    restart.complete = true;
+    DecodedItem decoded;
+    decoded.offset = at;
+    static const QByteArray command(RestartCommand);
+    decoded.bytes = command;
+    decoded.letter = RestartCommand[restart.length - 1];
+    restart.items.push_back(decoded);
+    out.push_back(std::move(restart));
+}
+
+void SequenceReader::State::textItem()
+{
+    DecodedItem line;
+    line.offset = textOffset;
+    line.bytes = text;
+    DecodedValue value;
+    value.name = "Test Print Text";
+    value.text = QString::fromUtf8(text);
+    line.values.push_back(value);
+    seq.items.push_back(std::move(line));
+    inHole = false;
+}
+
+void SequenceReader::State::templateByte(char c, i64 at)
+{
+    if (inHole) {
+        const char end = tmpl->pieces[piece].at(0);
+        if (c != end) {
+            if (c != '\0' && text.size() < MaxTextBytes) {
+                text += c;
+                touch(at + 1);
+                // A header begins a new sequence wherever it stands: the label was cut off before it.
+                if (text.endsWith(Header)) {
+                    const i64 header = at + 1 - Header.size();
+                    text.chop(Header.size());
+                    seq.length = header - seq.offset;
+                    openString(header);
+                    lex = Lex::Ground;
+                    touch(at + 1);
+                }
+                return;
+            }
+            if (c != '\0')
+                seq.problems.push_back(
+                    {textOffset, ProblemKind::Overlong, text.left(MaxShownBytes), text.size()});
+            endOpen(at);
+            lex = Lex::Ground;
+            take(c, at);
+            return;
+        }
+        textItem();
+    }
+    const QByteArray &bytes = tmpl->pieces[piece];
+    if (c != bytes.at(piecePos)) {
+        endOpen(at);
+        lex = Lex::Ground;
+        take(c, at);
+        return;
+    }
+    touch(at + 1);
+    if (++piecePos < bytes.size())
+        return;
+    if (++piece < tmpl->pieces.size()) {
+        piecePos = 0;
+        inHole = true;
+        text.clear();
+        textOffset = at + 1;
+        return;
+    }
+    seq.complete = true;
+    endOpen();
+    lex = Lex::Ground;
+}
+
+void SequenceReader::State::ground(char c, i64 at)
+{
+    switch (c) {
+    case Esc:
+        startToken(Lex::Escape, c, at);
+        break;
+    case '%':
+        startToken(Lex::Header, c, at);
+        headerMatched = 1;
+        break;
+    case '\0':
+        startToken(Lex::Nul, c, at);
+        break;
+    default:
+        startToken(Lex::Stray, c, at);
+        strayKind = ProblemKind::UnknownCode;
+        break;
+    }
+}
+
+void SequenceReader::State::headerByte(char c, i64 at)
+{
+    if (c == Header.at(headerMatched)) {
+        append(c);
+        if (++headerMatched < Header.size())
+            return;
+        if (straySuspended) {
+            straySuspended = false;
+            problem(suspendedKind, strayStart, strayBytes, strayLength);
+        }
+        openString(tokStart);
+        lex = Lex::Ground;
+        return;
+    }
+    // No header: its first "%" is a stray byte, and what followed it is read again.
+    const i64 start = tokStart;
+    const int matched = headerMatched;
+    if (straySuspended) {
+        straySuspended = false;
+        lex = Lex::Stray;
+        tokStart = strayStart;
+        tokLen = int(strayBytes.size());
+        std::memcpy(tok, strayBytes.constData(), std::size_t(tokLen));
+        tokLength = strayLength;
+        strayKind = suspendedKind;
+        append('%');
+    } else {
+        startToken(Lex::Stray, '%', start);
+        strayKind = ProblemKind::UnknownCode;
+    }
+    for (int i = 1; i < matched; ++i)
+        take(Header.at(i), start + i);
+    take(c, at);
+}
+
+void SequenceReader::State::digit(char c)
+{
+    append(c);
+    ++digits;
+    const unsigned d = unsigned(c - '0');
+    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+        overflow = true;
+    else
+        magnitude = magnitude * 10 + d;
+}
+
+void SequenceReader::State::itemEnd(char letter, i64 at)
+{
+    const i64 end = at + 1;
+    if (tokLength > MaxItemBytes) {
+        lex = Lex::Ground;
+        problem(ProblemKind::Overlong, tokStart, tokenBytes(), tokLength);
+        return;
+    }
+    lex = Lex::Ground;
+    if (nonAscii) {
+        problem(ProblemKind::NonAsciiDigit, tokStart, tokenBytes(), tokLength);
+        return;
+    }
+    const bool closes = letter == CloseLetter;
+    if (closes && (context == Context::StringStart || context == Context::InString)) {
+        // A value where the closing item has none is named, and the string still ends there.
+        if (digits > 0 || negative)
+            problem(ProblemKind::MalformedEscape, tokStart, tokenBytes(), tokLength);
+        static const QByteArray plainClose(CommandClose);
+        DecodedItem close;
+        close.offset = tokStart;
+        close.bytes = plainClose == QByteArrayView(tok, tokLen) ? plainClose : tokenBytes();
+        close.letter = letter;
+        item(close);
+        seq.complete = true;
+        touch(end);
+        endOpen();
+        return;
+    }
+    DecodedItem decoded;
+    decoded.offset = tokStart;
+    decoded.letter = letter;
+    const QByteArrayView bytes(tok, tokLen);
+    const CachedItem *found = cache.find(bytes);
+    const CachedItem &entry = found ? *found : cachedItem(letter, closes);
+    if (entry.reading.problem) {
+        problem(*entry.reading.problem, tokStart, entry.bytes, tokLength);
+        return;
+    }
+    decoded.bytes = entry.bytes;
+    decoded.number = entry.number;
+    decoded.values = entry.reading.values;
+    item(std::move(decoded));
+}
+
+// Reads the item in the token and keeps the reading for the next item of the same bytes.
+const CachedItem &SequenceReader::State::cachedItem(char letter, bool closes)
+{
+    CachedItem entry;
+    entry.bytes = tokenBytes();
+    ItemNumber number;
+    number.present = digits > 0;
+    const std::uint64_t limit = std::uint64_t(std::numeric_limits<i64>::max()) + (negative ? 1 : 0);
+    number.fits = !overflow && magnitude <= limit;
+    number.value = negative ? i64(0 - magnitude) : i64(magnitude);
+    number.written = QByteArrayView(tok + 2, tokLen - 3);
+    if (number.present && number.fits)
+        entry.number = number.value;
+    if (closes) {
+        // The closing item outside a string: a loose item, named when that sequence ends.
+        if (digits > 0 || negative)
+            entry.reading.problem = ProblemKind::MalformedEscape;
+    } else if (negative && digits == 0) {
+        entry.reading.problem = ProblemKind::MalformedEscape;
+    } else {
+        entry.reading = readItem(letter, number, type.get());
+    }
+    return cache.put(std::move(entry));
+}
+
+void SequenceReader::State::charByte(char c, i64 at)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool continuation = u >= 0x80 && u <= 0xBF;
+    if (chrLen < chrNeed && continuation) {
+        chr[chrLen++] = c;
+        append(c);
+        if (chrLen < chrNeed)
+            return;
+        const int point = codePoint(chr, chrLen);
+        if (point >= 0 && (QChar::isDigit(char32_t(point)) || QChar::digitValue(char32_t(point)) >= 0)) {
+            nonAscii = true;
+            lex = Lex::Value;
+            return;
+        }
+        // Another character where the letter belongs: a code the language does not have.
+        lex = Lex::Ground;
+        problem(ProblemKind::UnknownCode, tokStart, tokenBytes(), tokLength);
+        return;
+    }
+    // Not UTF-8: the bytes so far stand where the letter belongs, and this one is read again.
+    lex = Lex::Ground;
+    problem(ProblemKind::UnknownCode, tokStart, tokenBytes(), tokLength);
+    take(c, at);
+}
+
+// A byte of an item's value, or the letter that ends it.
+void SequenceReader::State::valueByte(char c, i64 at)
+{
+    if (isDigit(c)) {
+        digit(c);
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+        highByte(c);
+    } else if (isLetter(c)) {
+        append(c);
+        itemEnd(c, at);
+    } else {
+        // An item without its letter.
+        tokenProblem(ProblemKind::MalformedEscape);
+        take(c, at);
+    }
+}
+
+void SequenceReader::State::take(char c, i64 at)
+{
+    switch (lex) {
+    case Lex::Template:
+        templateByte(c, at);
+        return;
+    case Lex::Ground:
+        ground(c, at);
+        return;
+    case Lex::Header:
+        headerByte(c, at);
+        return;
+    case Lex::Nul:
+        if (c == '\0') {
+            append(c);
+            return;
+        }
+        tokenProblem(ProblemKind::NulByte);
+        take(c, at);
+        return;
+    case Lex::Stray:
+        if (c == Esc || c == '\0') {
+            flushStray();
+            take(c, at);
+        } else if (c == '%') {
+            straySuspended = true;
+            strayStart = tokStart;
+            strayBytes = tokenBytes();
+            strayLength = tokLength;
+            suspendedKind = strayKind;
+            startToken(Lex::Header, c, at);
+            headerMatched = 1;
+        } else {
+            append(c);
+        }
+        return;
+    case Lex::Escape:
+        if (c == ItemMark) {
+            append(c);
+            lex = Lex::Hash;
+            return;
+        }
+        if (context == Context::StringStart)
+            for (const Template &candidate : templates())
+                if (candidate.pieces.front().at(1) == c) {
+                    // The print sequence takes the escape byte and this one, and what follows.
+                    lex = Lex::Template;
+                    context = Context::Template;
+                    tmpl = &candidate;
+                    piece = 0;
+                    piecePos = 1;
+                    inHole = false;
+                    templateByte(c, at);
+                    return;
+                }
+        // An escape that begins no item: named with what follows it up to the next code.
+        if (c == Esc || c == '\0' || c == '%') {
+            tokenProblem(ProblemKind::MalformedEscape);
+            take(c, at);
+            return;
+        }
+        append(c);
+        lex = Lex::Stray;
+        strayKind = ProblemKind::MalformedEscape;
+        return;
+    case Lex::Hash:
+        if (c == '!') {
+            append(c);
+            lex = Lex::Bang;
+            return;
+        }
+        lex = Lex::Value;
+        if (c == '-') {
+            append(c);
+            negative = true;
+            return;
+        }
+        valueByte(c, at);
+        return;
+    case Lex::Bang:
+        if (c == '!') {
+            lex = Lex::Ground;
+            restart(tokStart);
+            return;
+        }
+        // "!" alone is no item's letter.
+        itemEnd('!', at - 1);
+        take(c, at);
+        return;
+    case Lex::Value:
+        valueByte(c, at);
+        return;
+    case Lex::ValueChar:
+        charByte(c, at);
+        return;
+    }
+}
+
+void SequenceReader::State::finish()
+{
+    const i64 end = offset;
+    switch (lex) {
+    case Lex::Ground:
+    case Lex::Template:
+        break;
+    case Lex::Stray:
+        flushStray();
+        break;
+    case Lex::Nul:
+        tokenProblem(ProblemKind::NulByte);
+        break;
+    case Lex::Header:
+        if (straySuspended) {
+            straySuspended = false;
+            problem(suspendedKind, strayStart, strayBytes, strayLength);
+        }
+        [[fallthrough]];
+    case Lex::Escape:
+    case Lex::Hash:
+    case Lex::Bang:
+    case Lex::Value:
+    case Lex::ValueChar:
+        tokenProblem(ProblemKind::CutOff);
+        break;
+    }
+    lex = Lex::Ground;
+    endOpen(end);
+}
+
+SequenceReader::SequenceReader(std::shared_ptr<const PrinterTypeFacts> type) : m(std::make_unique<State>())
+{
+    m->type = std::move(type);
+}
+
+SequenceReader::~SequenceReader() = default;
+SequenceReader::SequenceReader(SequenceReader &&) noexcept = default;
+SequenceReader &SequenceReader::operator=(SequenceReader &&) noexcept = default;
+
+std::vector<DecodedSequence> SequenceReader::read(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        m->take(c, m->offset++);
+    return std::exchange(m->out, {});
+}
+
+std::vector<DecodedSequence> SequenceReader::finish()
+{
+    m->finish();
+    return std::exchange(m->out, {});
+}
+
+std::int64_t SequenceReader::offset() const
+{
+    return m->offset;
+}
+
+std::vector<DecodedSequence> decode(QByteArrayView bytes, std::shared_ptr<const PrinterTypeFacts> type)
+{
+    SequenceReader reader(std::move(type));
+    std::vector<DecodedSequence> sequences = reader.read(bytes);
+    for (DecodedSequence &sequence : reader.finish())
+        sequences.push_back(std::move(sequence));
+    return sequences;
+}
+
+bool decodedWhole(const std::vector<DecodedSequence> &sequences)
+{
+    for (const DecodedSequence &sequence : sequences)
+        if (!sequence.problems.empty())
+            return false;
+    return true;
+}

@@ -1,0 +1,405 @@
+// veltool apply and print run inside the test's process: the exit status, the text and the JSON a
+// script reads, what is recorded and what is refused before anything is sent.
+
+#include "CaseName.h"
+#include "InsideRun.h"
+#include "Pty.h"
+#include "TempProgramDir.h"
+#include "WorkedExampleStrings.h"
+#include "storage/ProfileFile.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const char kIndustrial[] = "Veltrane VT-4 Industrial";
+
+class ApplyCommand : public ::testing::Test {
+protected:
+    ApplyCommand()
+    {
+        copyShippedData(dir.dir());
+        dir.write("first.CFG", "[Current]\nPrinter Type=Veltrane VT-4 Industrial\n");
+        first.releaseLine();
+        second.releaseLine();
+        // COM1 and COM3 are the two pseudo-terminals, COM2 a device that is gone, the others nowhere.
+        dir.write("VLTCurr.ini",
+                  "[Port Devices]\nCOM1=" + QFile::encodeName(first.path()) + "\nCOM2=/dev/veltrane-gone\n" +
+                      "COM3=" + QFile::encodeName(second.path()) + "\nCOM4=\nLPT1=\nLPT2=\nLPT3=\nLPT4=\n" +
+                      "[Ports]\nPort1=COM1\nPort2=COM2\nPort3=COM3\nPort4=FILE\nEnumerated=1\n");
+    }
+
+    VeltoolRun run(const QStringList &arguments) const { return runInside(dir.dir(), arguments); }
+    QString recorded(const char *key) const
+    {
+        return ProfileFile(dir.path("VLTCurr.ini")).readString(kIndustrial, QLatin1String(key), "<none>");
+    }
+
+    TempProgramDir dir;
+    Pty first;
+    Pty second;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The exit status: a printer that failed outweighs an output file that failed, whatever the order
+
+struct StatusCase {
+    const char *name;
+    QStringList ports;
+    int status;
+};
+
+const StatusCase kStatusCases[] = {
+    {"every output took the bytes", {"COM1", "file:out.PRN"}, 0},
+    {"an output file that cannot be written", {"file:missing/out.PRN"}, 2},
+    {"a printer that is gone", {"COM2"}, 3},
+    {"the file fails before the printer", {"file:missing/out.PRN", "COM2"}, 3},
+    {"the printer fails before the file", {"COM2", "file:missing/out.PRN"}, 3},
+    {"a file fails and a printer takes them", {"file:missing/out.PRN", "COM1"}, 2},
+};
+
+class ExitStatus : public ApplyCommand, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExitStatus, TellsAScriptTheWorstThatHappened)
+{
+    const StatusCase &c = GetParam();
+    QStringList arguments{"apply", "--settings", "first.CFG", "--no-record", "--json", "--jobs", "1"};
+    for (const QString &port : c.ports)
+        arguments << "--port" << port;
+    const VeltoolRun result = run(arguments);
+    EXPECT_EQ(result.status, c.status) << result.outText().toStdString() << result.errText().toStdString();
+
+    const QList<QJsonObject> objects = jsonObjects(result.out);
+    ASSERT_EQ(objects.size(), c.ports.size()) << result.outText().toStdString();
+    for (int i = 0; i < objects.size(); ++i) {
+        const QString port = objects[i].value("port").toString();
+        const bool fails = port == "COM2" || port.contains("missing/");
+        EXPECT_EQ(objects[i].value("outcome").toString(), fails                      ? "failed"
+                                                          : port.startsWith("file:") ? "written"
+                                                                                     : "sent")
+            << port.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ExitStatus, ::testing::ValuesIn(kStatusCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// What the JSON tells of each printer: whether it holds the recorded settings, whether they wait
+// for its restart
+
+TEST_F(ApplyCommand, JsonSaysWhichPrinterHoldsTheRecordedSettingsAndWhichWaitsForItsRestart)
+{
+    const VeltoolRun result =
+        run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2", "--json"});
+    EXPECT_EQ(result.status, 3);
+    const QList<QJsonObject> objects = jsonObjects(result.out);
+    ASSERT_EQ(objects.size(), 2) << result.outText().toStdString();
+    for (const QJsonObject &object : objects) {
+        const bool took = object.value("port").toString() == "COM1";
+        EXPECT_EQ(object.value("recorded"), QJsonValue(took));
+        EXPECT_EQ(object.value("restartNeeded"), took ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined))
+            << "only a printer that took the settings without the restart waits for it";
+        EXPECT_EQ(object.value("bytes").toInt(), took ? examples::FirstMain.size() : 0);
+    }
+    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+    EXPECT_EQ(recorded("Ribbon low"), "36.0") << "the printer that took them holds what was recorded";
+    EXPECT_TRUE(result.err.isEmpty()) << result.errText().toStdString();
+
+    const VeltoolRun restarted =
+        run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart", "--no-record", "--json"});
+    EXPECT_EQ(restarted.status, 0);
+    const QList<QJsonObject> again = jsonObjects(restarted.out);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_FALSE(again[0].contains("restartNeeded")) << "the restart loads them now";
+    EXPECT_FALSE(again[0].contains("recorded")) << "--no-record records nothing, for no printer";
+}
+
+TEST_F(ApplyCommand, TextSaysTheRestartOnceAndWhereTheSettingsWereRecorded)
+{
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM3"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << result.outText().toStdString();
+    EXPECT_TRUE(lines.contains(QString("COM1: sent %1 bytes").arg(examples::FirstMain.size())));
+    EXPECT_TRUE(lines.contains(QString("COM3: sent %1 bytes").arg(examples::FirstMain.size())));
+    EXPECT_TRUE(lines[2].contains("take effect the next time the printer is restarted"))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "Recorded as applied to Veltrane VT-4 Industrial in " + dir.path("VLTCurr.ini"));
+}
+
+TEST_F(ApplyCommand, WhenNoPrinterTakesThemNothingIsRecordedAndJsonSaysSo)
+{
+    const QByteArray before = dir.read("VLTCurr.ini");
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM2", "--json"});
+    EXPECT_EQ(result.status, 3);
+    const QList<QJsonObject> objects = jsonObjects(result.out);
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(objects[0].value("recorded"), QJsonValue(false));
+    EXPECT_TRUE(objects[0].value("reason").toString().contains("/dev/veltrane-gone"));
+    EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+}
+
+TEST_F(ApplyCommand, ARecordThatCannotBeWrittenIsAFileErrorAfterThePrintersTookThem)
+{
+    const QByteArray before = dir.read("VLTCurr.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path("VLTCurr.ini")).constData(), 0444), 0);
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM1"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+    EXPECT_TRUE(result.errText().startsWith("veltool: Unable to write to " + dir.path("VLTCurr.ini")))
+        << result.errText().toStdString();
+    EXPECT_TRUE(
+        result.errText().endsWith("veltool: The printers took the settings, but they were not recorded.\n"))
+        << result.errText().toStdString();
+    EXPECT_FALSE(result.outText().contains("Recorded as applied")) << result.outText().toStdString();
+    EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Which port is recorded with the settings
+
+struct RecordedPortCase {
+    const char *name;
+    QStringList ports; // "<pty>" is the first pseudo-terminal by its path
+    const char *port;  // what the state file holds afterwards
+};
+
+const RecordedPortCase kRecordedPortCases[] = {
+    {"the first that took them after one that failed", {"COM2", "COM3", "COM1"}, "COM3"},
+    {"an output file is FILE", {"COM2", "file:out.PRN", "COM1"}, "FILE"},
+    {"a device by its path is no port of the list", {"<pty>", "COM3"}, "COM3"},
+    {"only a device path took them: the settings keep their port", {"<pty>", "COM2"}, "LPT3"},
+};
+
+class RecordedPort : public ApplyCommand, public ::testing::WithParamInterface<RecordedPortCase> {};
+
+TEST_P(RecordedPort, IsTheFirstPortOfTheListThatTookTheSettings)
+{
+    const RecordedPortCase &c = GetParam();
+    dir.write("ports.CFG",
+              "[Current]\nPrinter Type=Veltrane VT-4 Industrial\n[Veltrane VT-4 Industrial]\nPort=LPT3\n");
+    QStringList arguments{"apply", "--settings", "ports.CFG", "--restart", "--jobs", "1"};
+    for (const QString &port : c.ports)
+        arguments << "--port" << (port == "<pty>" ? first.path() : port);
+    const VeltoolRun result = run(arguments);
+    ASSERT_TRUE(result.outText().contains("Recorded as applied")) << result.outText().toStdString();
+    EXPECT_EQ(recorded("Port"), QLatin1String(c.port));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, RecordedPort, ::testing::ValuesIn(kRecordedPortCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// The keys as the files write them
+
+// Every key the program writes for a printer type, spelt as the files have always spelt them: a
+// file written by any earlier copy of the program must read back, and the model's table is where a
+// typo would creep in.
+const QStringList kWrittenKeys = {
+    "Baud",
+    "Parity",
+    "Data bits",
+    "Stop bits",
+    "Ribbon low",
+    "Ribbon out",
+    "Rewind high",
+    "Rewind full",
+    "Measure at every error",
+    "Measure at power on",
+    "Realign every error",
+    "Measure error only",
+    "Dont realign",
+    "Use dip switch",
+    "Auto detect",
+    "Gap sensor",
+    "Mark sensor",
+    "Align leading edge",
+    "Heat Setting",
+    "Print Speed",
+    "Thermal Transfer",
+    "Label mode",
+    "Label Present sensor",
+    "LPS threshold",
+    "Cutter Fitted",
+    "Print head type",
+    "Resistance",
+    "Sensor offset",
+    "Measurement",
+    "Motor current",
+    "Ribbon max",
+    "Rewind max",
+    "Auto Advance Distance",
+    "Thermal transfer fitted",
+    "Internal rewinder fitted",
+    "Extra cache",
+    "Tear bar offset",
+    "Default cache",
+    "Standard advance",
+    "Head alignment",
+    "Cutter offset",
+    "No Print Overrun",
+    "Port",
+};
+
+TEST_F(ApplyCommand, RecordsEveryKeyAsTheFilesSpellIt)
+{
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM1"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    // The keys of the type's section as the file's bytes hold them: names match in any case when
+    // read, so only the bytes show the spelling.
+    QStringList keys;
+    bool inSection = false;
+    for (const QByteArray &line : dir.read("VLTCurr.ini").split('\n')) {
+        if (line.startsWith('['))
+            inSection = line == QByteArray("[") + kIndustrial + "]";
+        else if (const qsizetype equals = line.indexOf('='); inSection && equals > 0)
+            keys << QString::fromUtf8(line.left(equals));
+    }
+    EXPECT_EQ(keys, kWrittenKeys);
+
+    const QJsonObject shown = jsonObjects(run({"show", "--settings", "first.CFG", "--json"}).out).value(0);
+    QStringList shownKeys = shown.value("settings").toObject().keys();
+    QStringList expected = kWrittenKeys;
+    shownKeys.sort();
+    expected.sort();
+    EXPECT_EQ(shownKeys, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values on the command line and options that are refused before anything is sent
+
+TEST_F(ApplyCommand, SetTakesKeysAndValuesWithBlanksAsTheFilesDo)
+{
+    const VeltoolRun shown =
+        run({"show", "--settings", "first.CFG", "--json", "--set", "  print speed = 120 ", "--set",
+             "Print head type = 104 mm, 8 dots/mm, near edge ", "--set", "Baud=\t19200"});
+    ASSERT_EQ(shown.status, 0) << shown.errText().toStdString();
+    const QJsonObject settings = jsonObjects(shown.out).value(0).value("settings").toObject();
+    EXPECT_EQ(settings.value("Print Speed").toString(), "120");
+    EXPECT_EQ(settings.value("Print head type").toString(), "104 mm, 8 dots/mm, near edge")
+        << "the blanks inside a value stay";
+    EXPECT_EQ(settings.value("Baud").toString(), "19200");
+
+    const VeltoolRun sent = run(
+        {"apply", "--settings", "first.CFG", "--no-record", "--port", "COM1", "--set", " Print Speed= 120"});
+    ASSERT_EQ(sent.status, 0) << sent.errText().toStdString();
+    QByteArray expected = examples::FirstMain;
+    expected.replace("\x1B#70S", "\x1B#120S");
+    EXPECT_EQ(first.receive(expected.size()), expected);
+}
+
+struct RefusedCase {
+    const char *name;
+    QStringList arguments;
+    const char *says;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"no printers at once", {"--jobs", "0"}, "--jobs takes a number from 1 up, not \"0\""},
+    {"fewer than none", {"--jobs", "-2"}, "--jobs takes a number from 1 up, not \"-2\""},
+    {"no number", {"--jobs", "two"}, "--jobs takes a number from 1 up, not \"two\""},
+    {"a key that is not there", {"--set", "Print  Speed=120"}, "--set: there is no setting \"Print  Speed\""},
+    {"a blank value for a number",
+     {"--set", "Print Speed= "},
+     "--set: \"\" is not a whole number for Print Speed"},
+};
+
+class RefusedBeforeSending : public ApplyCommand, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedBeforeSending, IsAUsageErrorAndNothingGoesOut)
+{
+    const RefusedCase &c = GetParam();
+    const QByteArray before = dir.read("VLTCurr.ini");
+    const VeltoolRun result =
+        run(QStringList{"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "file:out.PRN"} +
+            c.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.errText().startsWith("veltool: " + QLatin1String(c.says)))
+        << result.errText().toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << result.outText().toStdString();
+    EXPECT_TRUE(first.drain().isEmpty());
+    EXPECT_FALSE(dir.exists("out.PRN"));
+    EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, RefusedBeforeSending, ::testing::ValuesIn(kRefusedCases), ByCaseName());
+
+TEST_F(ApplyCommand, AStandardPortTheListLacksIsTakenInAnyCaseAndRecordedAsTheWindowsNameIt)
+{
+    // The ports were looked for before the adapter behind COM3 was plugged in.
+    dir.write("VLTCurr.ini", "[Port Devices]\nCOM3=" + QFile::encodeName(second.path()) +
+                                 "\n[Ports]\nPort1=FILE\nEnumerated=1\n");
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--restart", "--port", "com3"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    EXPECT_TRUE(result.outText().startsWith("com3: sent ")) << result.outText().toStdString();
+    EXPECT_EQ(second.receive(examples::FirstMain.size() + 4), examples::FirstMain + "\x1B#!!");
+    EXPECT_EQ(recorded("Port"), "COM3");
+}
+
+TEST_F(ApplyCommand, OnePrinterAtATimeSendsToEachInTurn)
+{
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--no-record", "--jobs", "1", "--port",
+                                   "COM3", "--port", "COM1"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    EXPECT_EQ(result.outText().split('\n', Qt::SkipEmptyParts).mid(0, 2),
+              QStringList({QString("COM3: sent %1 bytes").arg(examples::FirstMain.size()),
+                           QString("COM1: sent %1 bytes").arg(examples::FirstMain.size())}))
+        << "told in the order given";
+    EXPECT_EQ(second.receive(examples::FirstMain.size()), examples::FirstMain);
+    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One spool unit fitted without the other: the largest roll of the unit fitted is checked, the
+// other's is not sent and not checked
+
+struct FittedCase {
+    const char *name;
+    const char *settings; // the type's section of the settings file
+    const char *string;   // --advanced or --main
+    const char *refused;  // in the refusal
+    QStringList notChecked;
+};
+
+const FittedCase kFittedCases[] = {
+    {"thermal transfer alone, advanced string",
+     "Thermal transfer fitted=1\nInternal rewinder fitted=0\nRibbon max=250\nRewind max=999\n",
+     "--advanced",
+     "Ribbon max=250: The value is above this field's maximum",
+     {"Rewind max"}},
+    {"rewinder alone, advanced string",
+     "Thermal transfer fitted=0\nInternal rewinder fitted=1\nRibbon max=250\nRewind max=999\n",
+     "--advanced",
+     "Rewind max=999: The value is above this field's maximum",
+     {"Ribbon max"}},
+    {"thermal transfer alone, main string under a small ribbon spool",
+     "Thermal transfer fitted=1\nInternal rewinder fitted=0\nRibbon max=50\nRewind max=999\nRibbon low=100\n",
+     "--main",
+     "Ribbon low=100: The value is above this field's maximum",
+     {"Ribbon max", "Rewind"}},
+};
+
+class OneUnitFitted : public ApplyCommand, public ::testing::WithParamInterface<FittedCase> {};
+
+TEST_P(OneUnitFitted, TheSendCheckRefusesItsLargestRollOutOfRange)
+{
+    const FittedCase &c = GetParam();
+    dir.write("fitted.CFG", QByteArray("[Current]\nPrinter Type=Veltrane VT-4 Industrial\n"
+                                       "[Veltrane VT-4 Industrial]\n") +
+                                c.settings);
+    const QByteArray before = dir.read("VLTCurr.ini");
+    const VeltoolRun result = run({"apply", c.string, "--settings", "fitted.CFG", "--port", "COM1"});
+    EXPECT_EQ(result.status, 2) << result.outText().toStdString();
+    EXPECT_TRUE(result.errText().contains(QLatin1String(c.refused))) << result.errText().toStdString();
+    for (const QString &other : c.notChecked)
+        EXPECT_FALSE(result.errText().contains(other)) << result.errText().toStdString();
+    EXPECT_TRUE(result.errText().contains("Nothing was built or sent"));
+    EXPECT_TRUE(first.drain().isEmpty());
+    EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, OneUnitFitted, ::testing::ValuesIn(kFittedCases), ByCaseName());
+
+} // namespace
