@@ -10,7 +10,11 @@ namespace cli {
     COMMAND(checkCommand)                                                                                    \
     COMMAND(previewCommand)                                                                                  \
     COMMAND(applyCommand)                                                                                    \
-    COMMAND(printCommand)
+    COMMAND(printCommand)                                                                                    \
+    COMMAND(diffCommand)                                                                                     \
+    COMMAND(statusCommand)                                                                                   \
+    COMMAND(historyCommand)                                                                                  \
+    COMMAND(portsCommand)
 
 #define VELTOOL_DECLARE(factory) std::unique_ptr<Command> factory();
 VELTOOL_COMMANDS(VELTOOL_DECLARE)

@@ -159,7 +159,7 @@ QString describe(const SqliteFailure &failure, std::chrono::milliseconds patienc
 // The columns of a row, in the order rowFrom reads them, of the rows table named "s".
 #define HISTORY_COLUMNS                                                                                      \
     "s.id, s.time, s.printer, s.port, s.printer_type, s.kind, s.settings, s.sha256, s.length, s.outcome, "   \
-    "s.reason, s.bytes_out, s.user, s.host, s.program_version, s.front_end"
+    "s.reason, s.bytes_out, s.user, s.host, s.program_version, s.front_end, s.restart"
 
 // A newer program may keep outcomes or front ends this one has no word for: such a row is left out
 // of the answers rather than told as something it is not.
@@ -186,6 +186,7 @@ std::optional<HistoryRow> rowFrom(const SqliteStatement &statement)
     row.host = statement.text(13);
     row.programVersion = statement.text(14);
     row.frontEnd = *frontEnd;
+    row.restart = statement.number(16) != 0;
     return row;
 }
 

@@ -1,15 +1,13 @@
 #include "storage/HistoryRow.h"
 
+#include "storage/ProgramVersion.h"
+
 #include <QCryptographicHash>
 #include <QSysInfo>
 
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
-
-#ifndef VELTRANE_VERSION
-#error "VELTRANE_VERSION names the program's version"
-#endif
 
 namespace {
 
@@ -98,7 +96,7 @@ HistoryRow historyRowForBytes(const QByteArray &bytes, FrontEnd frontEnd)
     row.length = bytes.size();
     row.user = userName();
     row.host = QSysInfo::machineHostName();
-    row.programVersion = QStringLiteral(VELTRANE_VERSION);
+    row.programVersion = programVersion();
     row.frontEnd = frontEnd;
     return row;
 }

@@ -57,8 +57,9 @@ struct HistoryRow {
     QString printerType; // the printer type's name
     QString kind;        // a SendKind
     QString settings;    // the settings the bytes carry, "Key=Value" lines as a settings file has them
-    QString sha256;      // of the bytes, in lower-case hex (bytesSha256)
-    qint64 length = 0;   // of the bytes
+    QString sha256;      // of the bytes the printer holds afterwards, in lower-case hex (bytesSha256):
+                         // a settings string without the restart that may follow it
+    qint64 length = 0;   // of every byte the send was to carry, the restart included
     SendOutcome outcome = SendOutcome::Failed;
     QString reason;      // why it failed; empty otherwise
     qint64 bytesOut = 0; // how many bytes went out
@@ -66,6 +67,7 @@ struct HistoryRow {
     QString host;        // on which computer
     QString programVersion;
     FrontEnd frontEnd = FrontEnd::CommandLine;
+    bool restart = false; // the restart command went after the settings string
 
     bool operator==(const HistoryRow &) const = default;
 };

@@ -51,7 +51,13 @@ BEGIN
 END;
 )sql";
 
-constexpr const char *Steps[] = {Version1, Version2};
+// 3: whether the restart command went with a settings string. The row's hash is of the settings
+// string alone, which is what the printer then holds; the restart only makes it load that.
+constexpr const char *Version3 = R"sql(
+ALTER TABLE sends ADD COLUMN restart INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+constexpr const char *Steps[] = {Version1, Version2, Version3};
 static_assert(std::size(Steps) == HistorySchemaVersion);
 
 } // namespace
@@ -105,8 +111,8 @@ bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
 {
     SqliteStatement insert(db.handle(), R"sql(
         INSERT INTO sends (time, printer, port, printer_type, kind, settings, sha256, length, outcome,
-                           reason, bytes_out, user, host, program_version, front_end)
-        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15))sql");
+                           reason, bytes_out, user, host, program_version, front_end, restart)
+        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16))sql");
     bool successful = false;
     for (const HistoryRow &row : rows) {
         insert.bind(1, historyTimeText(row.time.isValid() ? row.time : QDateTime::currentDateTimeUtc()));
@@ -124,6 +130,7 @@ bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
         insert.bind(13, row.host);
         insert.bind(14, row.programVersion);
         insert.bind(15, frontEndName(row.frontEnd));
+        insert.bind(16, qint64(row.restart ? 1 : 0));
         insert.step();
         insert.reset();
         successful = successful || isSuccessful(row.outcome);

@@ -10,7 +10,7 @@
 class SqliteConnection;
 
 // The version this program writes.
-inline constexpr int HistorySchemaVersion = 2;
+inline constexpr int HistorySchemaVersion = 3;
 
 // The statements that take a file from version - 1 to version (1 to HistorySchemaVersion).
 const char *historySchemaStep(int version);

@@ -48,6 +48,7 @@ TEST_F(HistoryFile, KeepsEveryFieldOfEachRowInItsOwnFolderAndFile)
     const QString nested = dir.path() + QStringLiteral("/state/veltrane/history.sqlite");
     HistoryRow sent = sendRow(QStringLiteral("/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0"),
                               SendKind::Main, SendOutcome::Sent);
+    sent.restart = true;
     HistoryRow failed =
         sendRow(QStringLiteral("tcp://192.0.2.7:9100"), SendKind::head(2), SendOutcome::Failed, "\x1b#1360F");
     failed.frontEnd = FrontEnd::Window;
@@ -221,9 +222,13 @@ TEST_F(HistoryFile, UpgradesAFileOfTheFirstFormKeepingItsRows)
     EXPECT_EQ(history.lastSuccessfulSend(a, SendKind::Main).value->sha256, bytesSha256("newer main"));
     EXPECT_EQ(history.lastSuccessfulSend(b, SendKind::Label).value->sha256, bytesSha256("label"));
 
-    // And kept up to date from then on.
-    ASSERT_TRUE(history.record({sendRow(a, SendKind::Main, SendOutcome::Sent, "after")}).ok());
-    EXPECT_EQ(history.lastSuccessfulSend(a, SendKind::Main).value->sha256, bytesSha256("after"));
+    // And kept up to date from then on, with what the later forms keep.
+    HistoryRow after = sendRow(a, SendKind::Main, SendOutcome::Sent, "after");
+    after.restart = true;
+    ASSERT_TRUE(history.record({after}).ok());
+    const auto last = history.lastSuccessfulSend(a, SendKind::Main).value;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, withId(after, last->id));
     EXPECT_EQ(History(path).foundVersion(), HistorySchemaVersion);
 }
 
@@ -231,10 +236,11 @@ TEST_F(HistoryFile, AFileOfANewerFormIsReadButNotWritten)
 {
     const HistoryRow row = sendRow(QStringLiteral("/dev/ttyS1"), SendKind::Main, SendOutcome::Sent);
     ASSERT_TRUE(History(path).record({row}).ok());
-    connectionTo(path).run("PRAGMA user_version = 3");
+    connectionTo(path).run(
+        QByteArray("PRAGMA user_version = " + QByteArray::number(HistorySchemaVersion + 1)).constData());
 
     History history(path);
-    EXPECT_EQ(history.foundVersion(), 3);
+    EXPECT_EQ(history.foundVersion(), HistorySchemaVersion + 1);
     const QString problem = history.openNotice().problem;
     EXPECT_TRUE(problem.contains(QLatin1String("newer version"))) << problem.toStdString();
     EXPECT_EQ(history.record({row}).problem, problem);
@@ -243,7 +249,7 @@ TEST_F(HistoryFile, AFileOfANewerFormIsReadButNotWritten)
     ASSERT_EQ(rows.value.size(), 1);
     EXPECT_EQ(rows.value[0], withId(row, rows.value[0].id));
     EXPECT_EQ(storedRowCount(path), 1);
-    EXPECT_EQ(formVersion(path), 3);
+    EXPECT_EQ(formVersion(path), HistorySchemaVersion + 1);
 }
 
 struct PlaceCase {
