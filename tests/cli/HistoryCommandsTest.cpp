@@ -215,6 +215,30 @@ TEST_F(HistoryCommands, StatusAndHistoryTellWhatEachPrinterTookAndWhen)
     EXPECT_EQ(run({"history", "--since", "yesterday"}).status, 1);
 }
 
+TEST_F(HistoryCommands, PortsNameEachPortsDeviceAndPrinter)
+{
+    const VeltoolRun result = run({"ports", "--json"});
+    ASSERT_EQ(result.status, 0);
+    const JsonLines lines = jsonLines(result.out);
+    QStringList seen;
+    for (const QJsonObject &object : lines.results) {
+        const QString port = object.value("port").toString();
+        seen << port;
+        if (port == "COM1") {
+            EXPECT_EQ(object.value("kind").toString(), "serial");
+            EXPECT_EQ(object.value("device").toString(), serial.path());
+            continue;
+        }
+        const int n = port.mid(3).toInt();
+        ASSERT_TRUE(port.startsWith("NET") && n >= 1 && n <= 3) << port.toStdString();
+        EXPECT_EQ(object.value("kind").toString(), "network");
+        EXPECT_EQ(object.value("device").toString(), printers[n - 1]->device());
+        EXPECT_EQ(object.value("printer").toString(), printers[n - 1]->device()) << "the identity a send records";
+    }
+    EXPECT_EQ(seen, (QStringList{"NET1", "NET2", "NET3", "COM1"})) << "the list's order; FILE is no printer";
+    EXPECT_EQ(lines.summary.value("ports").toInt(), 4);
+}
+
 TEST_F(HistoryCommands, NoRecordLeavesTheHistoryUnmade)
 {
     ASSERT_EQ(apply({"--port", "NET1", "--no-record"}).status, 0);
