@@ -24,14 +24,7 @@ cp data/*.VLT data/VLTText.ini "$work/program/"
 bare="$build_dir/bench/bare_core_line"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# Microseconds one start of the command takes, its output thrown away.
-elapsed() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
+source scripts/timing.sh
 
 # One start of each first, so the system's caches are warm for both.
 "$work/program/veltool" preview >/dev/null
@@ -43,7 +36,6 @@ for _ in $(seq "$runs"); do
   elapsed "$work/program/veltool" preview >> "$work/preview"
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 bare_us=$(median < "$work/bare")
 preview_us=$(median < "$work/preview")
 printf 'runs of each: %d\n' "$runs"

@@ -1,5 +1,6 @@
-// veltool apply: the settings sent to one printer or several, as the windows' Apply sends them, and
-// recorded once as the windows record them.
+// veltool apply: the settings sent to one printer or several, as the windows' Apply sends them,
+// recorded once as the windows record them, and a row for each printer in the printer history. With
+// --if-changed, a printer the history says holds these very settings is left out.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
@@ -17,18 +18,42 @@ namespace cli {
 
 namespace {
 
+SettingsString settingsStringOf(Job job)
+{
+    return job == Job::Main       ? SettingsString::Main
+           : job == Job::Advanced ? SettingsString::Advanced
+                                  : SettingsString::Head;
+}
+
+// The printers left out and those sent to, in the order their ports were given.
+SendResult inTargetOrder(const std::vector<Target> &targets, const std::vector<PrinterResult> &unchanged,
+                         const SendResult &sent)
+{
+    SendResult result;
+    auto left = unchanged.begin();
+    auto took = sent.printers.begin();
+    for (const Target &target : targets) {
+        if (left != unchanged.end() && left->target.given == target.given)
+            result.printers.push_back(*left++);
+        else if (took != sent.printers.end())
+            result.printers.push_back(*took++);
+    }
+    return result;
+}
+
 class ApplyCommand : public Command {
 public:
     ApplyCommand()
     {
         name = QStringLiteral("apply");
-        synopsis =
-            QStringLiteral("veltool apply [--main | --advanced | --head N] [--restart] --port PORT... "
-                           "[--no-record] [--type NAME] [--settings FILE] [--set KEY=VALUE]... [--fix] "
-                           "[--json]");
+        synopsis = QStringLiteral(
+            "veltool apply [--main | --advanced | --head N] [--restart] --port PORT... "
+            "[--if-changed] [--no-record] [--type NAME] [--settings FILE] [--set KEY=VALUE]... "
+            "[--fix] [--jobs N] [--json]");
         summary = QStringLiteral(
             "Send the settings to one printer or several, as the windows' Apply does, and record them.");
-        options = SettingsSet | HeadChoice | StringChoice | Ports | Restart | Fix | NoRecord | Json;
+        options =
+            SettingsSet | HeadChoice | StringChoice | Ports | Restart | Fix | IfChanged | NoRecord | Json;
     }
 
     int run(const QCommandLineParser &given, const Output &out) const override
@@ -52,10 +77,41 @@ public:
         };
 
         const bool recording = !given.isSet(QStringLiteral("no-record"));
-        const SendReport report(out, recording);
-        const SendResult result =
-            sendToTargets(targets, sequence, PortDeviceMap::from(state), parallel,
-                          [&](const PrinterResult &printer) { report.printer(printer); });
+        const bool ifChanged = given.isSet(QStringLiteral("if-changed"));
+        const SettingsString string = settingsStringOf(job);
+        HistoryRecord history(
+            {settingsKind(string, chosen.values), chosen.type, carriedSettings(string, chosen.values), bytes},
+            recording, ifChanged, out);
+        const SendReport report(out, recording, history.content().kind);
+
+        // The printers that hold these bytes already are told, and recorded, first: nothing is
+        // opened for them.
+        std::vector<PrinterResult> unchanged;
+        std::vector<Target> toSend;
+        const auto since = ifChanged ? history.heldSince(targets) : std::vector<std::optional<QDateTime>>();
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (ifChanged && since[i] && targets[i].request.choice != OutputRequest::Choice::File) {
+                PrinterResult printer;
+                printer.target = targets[i];
+                printer.unchangedSince = since[i];
+                unchanged.push_back(printer);
+            } else {
+                toSend.push_back(targets[i]);
+            }
+        }
+        std::vector<PrinterResult *> told;
+        for (PrinterResult &printer : unchanged)
+            told.push_back(&printer);
+        history.record(told);
+        for (const PrinterResult &printer : unchanged)
+            report.printer(printer);
+
+        const SendResult sent = sendToTargets(toSend, sequence, PortDeviceMap::from(state), parallel,
+                                              [&](PrinterResult &printer) {
+                                                  history.record(printer);
+                                                  report.printer(printer);
+                                              });
+        const SendResult result = inTargetOrder(targets, unchanged, sent);
         const RecordOutcome record = recording ? recordSend(result, chosen) : RecordOutcome{};
         return report.end(result, record, chosen.type);
     }

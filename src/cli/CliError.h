@@ -11,6 +11,7 @@ enum ExitStatus {
     ExitUsage = 1,      // the command line itself is wrong: an option, a name, a value
     ExitRefused = 2,    // the settings were refused by a rule, a file could not be used, or bytes not decoded
     ExitPortFailed = 3, // a port (or network printer) did not take the bytes
+    ExitDiffers = 4,    // diff: a printer holds other settings, or none from here
 };
 
 struct CliError {

@@ -3,9 +3,11 @@
 #include "cli/CliError.h"
 #include "cli/Commands.h"
 #include "cli/FindPortsCommand.h"
+#include "cli/HistoryViews.h"
 #include "cli/Options.h"
 #include "link/FindPorts.h"
 #include "storage/Errors.h"
+#include "storage/ProgramVersion.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
@@ -16,15 +18,18 @@ namespace {
 
 QString generalHelp()
 {
-    QString text = QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
-                                  "Without a command, veltool opens its windows. The commands do the same job "
-                                  "without a window:\n\n");
+    QString text =
+        QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
+                       "Without a command, veltool opens its windows. The commands do the same job "
+                       "without a window:\n\n");
     for (const auto &command : commands())
         text += QStringLiteral("  ") + command->name.leftJustified(10) + command->summary + QLatin1Char('\n');
-    text += QStringLiteral("\n  --find-ports  Look for the ports again and record them.\n\n"
+    text += QStringLiteral("\n  --find-ports  Look for the ports again and record them.\n"
+                           "  --version     Say the program's version.\n\n"
                            "veltool COMMAND --help describes a command's options; man veltool has examples.\n"
                            "Exit status: 0 all done, 1 usage error, 2 settings refused by a rule, a file "
-                           "error or bytes that could not be decoded, 3 a port failed.\n");
+                           "error or bytes that could not be decoded, 3 a port failed, 4 (diff) a printer "
+                           "differs.\n");
     return text;
 }
 
@@ -33,8 +38,8 @@ QString commandHelp(const QCommandLineParser &parser, const Command &command)
     // Qt's usage line names the program alone; the command's own synopsis says more.
     QString help = parser.helpText();
     help = help.mid(help.indexOf(QLatin1Char('\n')) + 1);
-    return QStringLiteral("Usage: ") + command.synopsis + QLatin1Char('\n') + command.summary + QLatin1Char('\n') +
-           help;
+    return QStringLiteral("Usage: ") + command.synopsis + QLatin1Char('\n') + command.summary +
+           QLatin1Char('\n') + help;
 }
 
 int report(const Output &out, ExitStatus status, const QString &message, const Command *command)
@@ -42,16 +47,25 @@ int report(const Output &out, ExitStatus status, const QString &message, const C
     QString text = message;
     if (status == ExitUsage)
         text += QStringLiteral("\nUsage: ") +
-                (command ? command->synopsis : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
+                (command ? command->synopsis
+                         : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
     out.problem(text);
-    if (out.json())
-        out.object({{QStringLiteral("error"), message}, {QStringLiteral("status"), int(status)}});
+    if (out.json()) {
+        QJsonObject summary = summaryObject(status, message);
+        summary.insert(QStringLiteral("error"), message);
+        out.object(summary);
+    }
     return status;
 }
 
 bool asksForHelp(const QString &first)
 {
     return first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help");
+}
+
+bool asksForVersion(const QString &first)
+{
+    return first == QLatin1String("--version");
 }
 
 bool asksForFindPorts(const QStringList &arguments)
@@ -66,7 +80,7 @@ bool isCommandLine(const QStringList &arguments)
     if (arguments.size() < 2)
         return false;
     const QString &first = arguments.at(1);
-    return findCommand(first) || asksForHelp(first) || asksForFindPorts(arguments);
+    return findCommand(first) || asksForHelp(first) || asksForVersion(first) || asksForFindPorts(arguments);
 }
 
 int runCommandLine(const QStringList &arguments, Console &console)
@@ -74,6 +88,10 @@ int runCommandLine(const QStringList &arguments, Console &console)
     const Command *command = findCommand(arguments.value(1));
     if (!command) {
         const Output out(console, false);
+        if (asksForVersion(arguments.value(1))) {
+            out.text(QStringLiteral("veltool ") + programVersion() + QLatin1Char('\n'));
+            return ExitDone;
+        }
         if (!asksForHelp(arguments.value(1)) && asksForFindPorts(arguments))
             return findPortsCommand(out);
         out.text(generalHelp());

@@ -12,7 +12,11 @@ namespace cli {
     COMMAND(applyCommand)                                                                                    \
     COMMAND(printCommand)                                                                                    \
     COMMAND(decodeCommand)                                                                                   \
-    COMMAND(listenCommand)
+    COMMAND(listenCommand)                                                                                   \
+    COMMAND(diffCommand)                                                                                     \
+    COMMAND(statusCommand)                                                                                   \
+    COMMAND(historyCommand)                                                                                  \
+    COMMAND(portsCommand)
 
 #define VELTOOL_DECLARE(factory) std::unique_ptr<Command> factory();
 VELTOOL_COMMANDS(VELTOOL_DECLARE)

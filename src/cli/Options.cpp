@@ -42,19 +42,33 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets)
         parser.addOption(
             {QStringLiteral("restart"),
              QStringLiteral("End with the restart command, so the printer loads the settings now.")});
-    if (sets & Ports) {
+    if (sets & (Ports | PortsOnly))
         parser.addOption(
             {QStringLiteral("port"),
              QStringLiteral("A port name (COM1, LPT2, a network port listed in the state file), a "
                             "printer's address (tcp://HOST:PORT, cups:QUEUE), a device path "
                             "(/dev/ttyUSB0) or file:PATH; repeat for several printers."),
              QStringLiteral("PORT")});
+    if (sets & Ports)
         parser.addOption({QStringLiteral("jobs"), QStringLiteral("At most N printers at once (default 16)."),
                           QStringLiteral("N")});
-    }
+    if (sets & IfChanged)
+        parser.addOption({QStringLiteral("if-changed"),
+                          QStringLiteral("Leave out each printer whose last successful send of this string "
+                                         "carried these very settings: it is not opened, and is reported "
+                                         "unchanged. An output file is always written.")});
     if (sets & NoRecord)
+        parser.addOption({QStringLiteral("no-record"),
+                          QStringLiteral("Keep this run out of the current-state file and the printer "
+                                         "history.")});
+    if (sets & SinceLimit) {
+        parser.addOption({QStringLiteral("since"),
+                          QStringLiteral("Only sends from then on: a date (2026-12-17, midnight UTC) or a "
+                                         "time (2026-12-17T06:00:00Z)."),
+                          QStringLiteral("DATE")});
         parser.addOption(
-            {QStringLiteral("no-record"), QStringLiteral("Leave the current-state file alone.")});
+            {QStringLiteral("limit"), QStringLiteral("At most the N newest sends."), QStringLiteral("N")});
+    }
     if (sets & Fix)
         parser.addOption(
             {QStringLiteral("fix"), QStringLiteral("Make the corrections that answering OK or Yes in "

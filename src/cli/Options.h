@@ -19,6 +19,9 @@ enum OptionSet : unsigned {
     NoRecord = 128,     // --no-record
     Json = 256,         // --json
     StringChoice = 512, // --main, --advanced
+    IfChanged = 1024,   // --if-changed
+    SinceLimit = 2048,  // --since, --limit
+    PortsOnly = 4096,   // --port, for a command that reads what printers hold and sends nothing
 };
 
 // Adds --help and the options of the sets, in the order --help lists them.

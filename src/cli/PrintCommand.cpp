@@ -1,9 +1,11 @@
-// veltool print: the test label, the information page or a calibration, on one printer or several.
+// veltool print: the test label, the information page or a calibration, on one printer or several,
+// each with its row in the printer history.
 
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/PrinterJobs.h"
+#include "cli/SendRecord.h"
 #include "cli/SendReport.h"
 #include "cli/SendRun.h"
 #include "cli/SendTargets.h"
@@ -22,10 +24,11 @@ public:
     PrintCommand()
     {
         name = QStringLiteral("print");
-        synopsis = QStringLiteral("veltool print label|info|calibrate --port PORT... [--json]");
+        synopsis = QStringLiteral(
+            "veltool print label|info|calibrate --port PORT... [--no-record] [--jobs N] [--json]");
         summary = QStringLiteral(
             "Print a test label or the information page, or start a calibration, on one printer or several.");
-        options = Ports | Json;
+        options = Ports | NoRecord | Json;
         positional = QStringLiteral("what");
         positionalHelp = QStringLiteral("label, info or calibrate");
     }
@@ -56,10 +59,17 @@ public:
             return runPrintTest(print == Job::Info, text, user, channels);
         };
 
-        const SendReport report(out, false);
-        const SendResult result =
-            sendToTargets(targets, sequence, PortDeviceMap::from(state), parallel,
-                          [&](const PrinterResult &printer) { report.printer(printer); });
+        const bool recording = !given.isSet(QStringLiteral("no-record"));
+        QByteArray held;
+        for (const QByteArray &write : printWrites(print))
+            held += write;
+        HistoryRecord history({what.first(), typeInUse(state), QString(), held}, recording, false, out);
+        const SendReport report(out, recording, what.first());
+        const SendResult result = sendToTargets(targets, sequence, PortDeviceMap::from(state), parallel,
+                                                [&](PrinterResult &printer) {
+                                                    history.record(printer);
+                                                    report.printer(printer);
+                                                });
         return report.end(result, RecordOutcome{}, QString());
     }
 };

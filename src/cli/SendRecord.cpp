@@ -9,7 +9,7 @@ namespace cli {
 QString recordedPort(const SendResult &result, const QString &before)
 {
     for (const PrinterResult &printer : result.printers) {
-        if (!printer.took() || printer.outsideThePortList())
+        if (!printer.took() || printer.unchanged() || printer.outsideThePortList())
             continue;
         return printer.isFile() ? QStringLiteral("FILE") : printer.target.request.port;
     }
@@ -22,7 +22,7 @@ RecordOutcome recordSend(const SendResult &result, const ChosenSettings &setting
     outcome.asked = true;
     outcome.path = currentStatePath();
     if (std::none_of(result.printers.begin(), result.printers.end(),
-                     [](const PrinterResult &printer) { return printer.took(); }))
+                     [](const PrinterResult &printer) { return printer.took() && !printer.unchanged(); }))
         return outcome;
     ChosenSettings recorded = settings;
     ControlState port = recorded.values[Setting::Port];
@@ -35,6 +35,68 @@ RecordOutcome recordSend(const SendResult &result, const ChosenSettings &setting
         outcome.failure = error;
     }
     return outcome;
+}
+
+HistoryRecord::HistoryRecord(SendContent content, bool recording, bool readsFirst, const Output &out)
+    : m_content(std::move(content)), m_recording(recording), m_out(out)
+{
+    if (!recording && !readsFirst)
+        return;
+    m_history = std::make_unique<History>();
+    tell(m_history->openNotice());
+}
+
+HistoryRecord::~HistoryRecord() = default;
+
+void HistoryRecord::tell(const HistoryNotice &notice)
+{
+    if (const QString text = movedAsideText(notice); !text.isEmpty())
+        m_out.problem(text);
+}
+
+std::vector<std::optional<QDateTime>> HistoryRecord::heldSince(const std::vector<Target> &targets)
+{
+    std::vector<std::optional<QDateTime>> since(targets.size());
+    if (!m_history)
+        return since;
+    QStringList printers;
+    for (const Target &target : targets)
+        printers << target.printer;
+    const auto last = m_history->lastSuccessfulSends(printers, m_content.kind);
+    tell(last.notice);
+    const QString held = bytesSha256(m_content.held);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto row = last.value.constFind(targets[i].printer);
+        if (row != last.value.constEnd() && row->sha256 == held)
+            since[i] = row->time;
+    }
+    return since;
+}
+
+void HistoryRecord::record(const std::vector<PrinterResult *> &printers)
+{
+    if (!m_recording || printers.empty())
+        return;
+    QList<HistoryRow> rows;
+    for (const PrinterResult *printer : printers) {
+        const Target &target = printer->target;
+        if (printer->unchanged()) {
+            rows << unchangedRow(m_content, target.given, target.printer, FrontEnd::CommandLine);
+            continue;
+        }
+        PrinterSend send;
+        send.port = target.given;
+        send.printer = target.printer;
+        send.output = target.request;
+        send.result = printer->outcome;
+        send.handed = printer->bytesHanded;
+        send.taken = printer->bytesSent;
+        rows << sendRow(m_content, send, FrontEnd::CommandLine);
+    }
+    const HistoryNotice notice = m_history->record(rows);
+    tell(notice);
+    for (PrinterResult *printer : printers)
+        printer->history = {true, notice.problem};
 }
 
 } // namespace cli

@@ -1,6 +1,8 @@
 #include "cli/SendReport.h"
 
 #include "cli/CliError.h"
+#include "cli/HistoryViews.h"
+#include "storage/HistoryRow.h"
 #include "storage/Messages.h"
 #include "storage/TextCatalogue.h"
 
@@ -30,33 +32,60 @@ QString reason(const PrinterResult &printer)
 
 } // namespace
 
-QString printerLine(const PrinterResult &printer)
+namespace {
+
+QString outcomeWord(const PrinterResult &printer)
+{
+    if (!printer.took())
+        return QStringLiteral("failed");
+    if (printer.unchanged())
+        return QStringLiteral("unchanged");
+    return printer.isFile() ? QStringLiteral("written") : QStringLiteral("sent");
+}
+
+QString resultText(const PrinterResult &printer)
 {
     const QString bytes = QString::number(printer.bytesSent);
     if (!printer.took())
-        return printer.target.given + QStringLiteral(": failed after ") + bytes + QStringLiteral(" bytes: ") +
-               reason(printer) + QLatin1Char('\n');
+        return QStringLiteral("failed after ") + bytes + QStringLiteral(" bytes: ") + reason(printer);
+    if (printer.unchanged())
+        return QStringLiteral("unchanged since ") + historyTimeText(*printer.unchangedSince);
     // A print queue's job number lets the user follow the job with the print system's tools.
     const int job = printer.outcome.job();
-    return printer.target.given +
-           (printer.isFile() ? QStringLiteral(": wrote ") : QStringLiteral(": sent ")) + bytes +
+    return (printer.isFile() ? QStringLiteral("wrote ") : QStringLiteral("sent ")) + bytes +
            QStringLiteral(" bytes") +
-           (job != 0 ? QStringLiteral(" as job ") + QString::number(job) : QString()) + QLatin1Char('\n');
+           (job != 0 ? QStringLiteral(" as job ") + QString::number(job) : QString());
 }
 
-QJsonObject printerObject(const PrinterResult &printer, bool recording)
+} // namespace
+
+QString printerLine(const PrinterResult &printer)
+{
+    QString line = printer.target.given + QStringLiteral(": ") + resultText(printer);
+    if (printer.history.asked && !printer.history.recorded())
+        line += QStringLiteral(" (not recorded in the printer history: ") + printer.history.notRecorded +
+                QLatin1Char(')');
+    return line + QLatin1Char('\n');
+}
+
+QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording)
 {
     QJsonObject object{{QStringLiteral("port"), printer.target.given},
+                       {QStringLiteral("printer"), printer.target.printer},
+                       {QStringLiteral("kind"), kind},
                        {QStringLiteral("bytes"), printer.bytesSent},
-                       {QStringLiteral("outcome"), !printer.took()    ? QStringLiteral("failed")
-                                                   : printer.isFile() ? QStringLiteral("written")
-                                                                      : QStringLiteral("sent")}};
+                       {QStringLiteral("outcome"), outcomeWord(printer)}};
     if (!printer.took())
         object.insert(QStringLiteral("reason"), reason(printer));
+    if (printer.unchanged())
+        object.insert(QStringLiteral("since"), historyTimeText(*printer.unchangedSince));
     if (waitsForRestart(printer))
         object.insert(QStringLiteral("restartNeeded"), true);
-    if (recording)
-        object.insert(QStringLiteral("recorded"), printer.took());
+    if (recording) {
+        object.insert(QStringLiteral("recorded"), printer.history.recorded());
+        if (!printer.history.recorded())
+            object.insert(QStringLiteral("notRecorded"), printer.history.notRecorded);
+    }
     if (printer.took() && printer.outcome.job() != 0)
         object.insert(QStringLiteral("job"), printer.outcome.job());
     return object;
@@ -78,7 +107,7 @@ int sendStatus(const SendResult &result, const RecordOutcome &record)
 void SendReport::printer(const PrinterResult &printer) const
 {
     if (m_out.json())
-        m_out.object(printerObject(printer, m_recording));
+        m_out.object(printerObject(printer, m_kind, m_recording));
     else
         m_out.text(printerLine(printer));
 }
@@ -93,10 +122,35 @@ int SendReport::end(const SendResult &result, const RecordOutcome &record, const
     if (record.recorded && !m_out.json())
         m_out.text(QStringLiteral("Recorded as applied to ") + type + QStringLiteral(" in ") + record.path +
                    QLatin1Char('\n'));
-    if (record.failure)
-        m_out.problem(record.failure->message() +
-                      QStringLiteral("\nThe printers took the settings, but they were not recorded."));
-    return sendStatus(result, record);
+    QStringList problems;
+    if (record.failure) {
+        problems << record.failure->message() +
+                        QStringLiteral("\nThe printers took the settings, but they were not recorded.");
+        m_out.problem(problems.last());
+    }
+    const int status = sendStatus(result, record);
+    if (!m_out.json())
+        return status;
+    QHash<QString, int> counts;
+    QString notRecorded;
+    for (const PrinterResult &printer : result.printers) {
+        ++counts[outcomeWord(printer)];
+        if (printer.history.asked && !printer.history.recorded() && notRecorded.isEmpty())
+            notRecorded =
+                QStringLiteral("not recorded in the printer history: ") + printer.history.notRecorded;
+    }
+    const QString failed = QStringLiteral("failed");
+    if (counts.value(failed) > 0)
+        problems << QStringLiteral("%1 of %2 printers failed")
+                        .arg(counts.value(failed))
+                        .arg(result.printers.size());
+    if (!notRecorded.isEmpty())
+        problems << notRecorded;
+    QJsonObject summary = summaryObject(status, problems.join(QLatin1Char('\n')));
+    for (const char *outcome : {"sent", "written", "unchanged", "failed"})
+        summary.insert(QLatin1String(outcome), counts.value(QLatin1String(outcome)));
+    m_out.object(summary);
+    return status;
 }
 
 } // namespace cli

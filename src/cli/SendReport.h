@@ -10,33 +10,41 @@
 
 namespace cli {
 
-// "COM1: sent 85 bytes", "LABELS: sent 85 bytes as job 12", "out.PRN: wrote 80 bytes", or
-// "COM2: failed after 0 bytes: " and the reason on one line; the port as the user gave it.
+// "COM1: sent 85 bytes", "LABELS: sent 85 bytes as job 12", "out.PRN: wrote 80 bytes",
+// "COM3: unchanged since 2026-12-17T06:00:00.000Z", or "COM2: failed after 0 bytes: " and the
+// reason on one line; the port as the user gave it. A row the history could not take adds
+// " (not recorded in the printer history: WHY)".
 QString printerLine(const PrinterResult &printer);
 
-// The same as an object: port, bytes, outcome ("sent", "written", "failed"), the reason of a
-// failure, restartNeeded where the settings wait for the printer's restart, the queue's job, and,
-// when the send records, whether this printer holds the settings recorded.
-QJsonObject printerObject(const PrinterResult &printer, bool recording);
+// The same as an object: port, printer (its identity), kind, bytes, outcome ("sent", "written",
+// "failed", "unchanged"), the reason of a failure, since when an unchanged printer held the bytes,
+// restartNeeded where the settings wait for the printer's restart, the queue's job, and, when the
+// send records, whether its history row was recorded and, where not, why.
+QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording);
 
-// 0 when every printer took the bytes and what was to be recorded was; else 3 when a printer (on a
-// port, on the network, behind a print queue) did not take them, else 2 for an output file or a
-// record that could not be written.
+// 0 when every printer took the bytes or held them already, and the settings to be recorded were;
+// else 3 when a printer (on a port, on the network, behind a print queue) did not take them, else
+// 2 for an output file or a record that could not be written. A history row that could not be
+// written changes no status: its printer's line says so.
 int sendStatus(const SendResult &result, const RecordOutcome &record);
 
 class SendReport {
 public:
-    SendReport(const Output &out, bool recording) : m_out(out), m_recording(recording) {}
+    SendReport(const Output &out, bool recording, QString kind)
+        : m_out(out), m_recording(recording), m_kind(std::move(kind))
+    {
+    }
 
     // One printer, as it ends.
     void printer(const PrinterResult &printer) const;
     // What the send came to once every printer has ended: the restart the settings wait for, and
-    // where they were recorded or why not. Returns the exit status.
+    // where they were recorded or why not; with --json, the summary line. Returns the exit status.
     int end(const SendResult &result, const RecordOutcome &record, const QString &type) const;
 
 private:
     const Output &m_out;
     bool m_recording;
+    QString m_kind;
 };
 
 } // namespace cli

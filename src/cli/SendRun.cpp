@@ -14,14 +14,20 @@ bool namedByDevicePath(const OutputRequest &output)
 
 PrinterResult printerResult(const Target &target, const OutputRun &run)
 {
-    return {target, run.result, run.bytesSent, run.messages};
+    PrinterResult printer;
+    printer.target = target;
+    printer.outcome = run.result;
+    printer.bytesSent = run.bytesSent;
+    printer.bytesHanded = run.bytesHanded;
+    printer.messages = run.messages;
+    return printer;
 }
 
 } // namespace
 
 SendResult sendToTargets(const std::vector<Target> &targets, const OutputSequence &sequence,
                          const PortDeviceMap &devices, int parallel,
-                         const std::function<void(const PrinterResult &)> &told)
+                         const std::function<void(PrinterResult &)> &told)
 {
     std::vector<OutputRequest> requests;
     for (const Target &target : targets)
@@ -31,14 +37,13 @@ SendResult sendToTargets(const std::vector<Target> &targets, const OutputSequenc
             return std::make_unique<TCommPort>(PortDeviceMap(), TCommPort::Naming::DevicePaths);
         return outputChannel(output, devices);
     };
-    const std::vector<OutputRun> runs =
-        runForEachOutput(requests, sequence, channels, parallel, [&](std::size_t i, const OutputRun &run) {
-            if (told)
-                told(printerResult(targets[i], run));
-        });
     SendResult result;
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        result.printers.push_back(printerResult(targets[i], runs[i]));
+    result.printers.resize(targets.size());
+    runForEachOutput(requests, sequence, channels, parallel, [&](std::size_t i, const OutputRun &run) {
+        result.printers[i] = printerResult(targets[i], run);
+        if (told)
+            told(result.printers[i]);
+    });
     return result;
 }
 

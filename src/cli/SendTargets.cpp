@@ -1,6 +1,7 @@
 #include "cli/SendTargets.h"
 
 #include "cli/CliError.h"
+#include "commands/SendHistory.h"
 #include "link/NetworkDevices.h"
 #include "link/PortList.h"
 #include "link/PortNames.h"
@@ -23,7 +24,7 @@ QString portChoices(const QStringList &listed)
 
 Target target(const QString &given, bool restart, const QStringList &listed)
 {
-    Target t{given, {}};
+    Target t{given, {}, {}};
     OutputRequest &request = t.request;
     request.restart = restart;
     if (given.startsWith(QLatin1String("file:"))) {
@@ -74,6 +75,7 @@ std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, 
         throw CliError{ExitUsage,
                        QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
     const QStringList listed = listPorts(state).ports;
+    const PortDeviceMap devices = PortDeviceMap::from(state);
     std::vector<Target> result;
     QStringList seen;
     for (const QString &port : given) {
@@ -83,6 +85,7 @@ std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, 
         if (seen.contains(where))
             throw CliError{ExitUsage, QStringLiteral("--port %1 is given twice").arg(port)};
         seen << where;
+        t.printer = outputIdentity(t.request, devices);
         result.push_back(std::move(t));
     }
     return result;

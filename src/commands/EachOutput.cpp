@@ -1,5 +1,6 @@
 #include "commands/EachOutput.h"
 
+#include "commands/CountingChannel.h"
 #include "storage/Errors.h"
 #include "storage/Messages.h"
 #include "storage/ProgramDir.h"
@@ -10,33 +11,6 @@
 #include <thread>
 
 namespace {
-
-// Counts what the channel it wraps takes, and passes everything else through.
-class CountingChannel : public PortChannel {
-public:
-    CountingChannel(std::unique_ptr<PortChannel> channel, qsizetype &count)
-        : m_channel(std::move(channel)), m_count(count) {}
-
-    PortResult OpenPort(const QString &name) override { return m_channel->OpenPort(name); }
-    PortResult ConfigurePort() override { return m_channel->ConfigurePort(); }
-    bool IsComPort() const override { return m_channel->IsComPort(); }
-    PortResult SendString(const QByteArray &text) override
-    {
-        PortResult result = m_channel->SendString(text);
-        if (result)
-            m_count += text.size();
-        else if (result.failure().step == PortStep::Write)
-            m_count += result.failure().written;
-        return result;
-    }
-    PortResult ClosePort() override { return m_channel->ClosePort(); }
-    bool isOpen() const override { return m_channel->isOpen(); }
-    void release() noexcept override { m_channel->release(); }
-
-private:
-    std::unique_ptr<PortChannel> m_channel;
-    qsizetype &m_count;
-};
 
 // The user of one run: its output, its messages answered and noted, its save noted.
 class RunUser : public SequenceUser {
@@ -70,8 +44,9 @@ PortFailure thrownFailure(const OutputRequest &output, const QString &words)
 void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory &channels)
 {
     RunUser user(run);
+    ChannelCount count;
     const ChannelFactory counted = [&](const OutputRequest &output) -> std::unique_ptr<PortChannel> {
-        return std::make_unique<CountingChannel>(channels(output), run.bytesSent);
+        return std::make_unique<CountingChannel>(channels(output), count);
     };
     try {
         run.result = sequence(user, counted);
@@ -80,12 +55,15 @@ void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory
     } catch (const std::exception &error) {
         run.result = thrownFailure(run.output, QString::fromLocal8Bit(error.what()));
     }
+    run.bytesSent = count.taken;
+    run.bytesHanded = count.handed;
 }
 
 } // namespace
 
-std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
-                                        const ChannelFactory &channels, int parallel,
+std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs,
+                                        const OutputSequence &sequence, const ChannelFactory &channels,
+                                        int parallel,
                                         const std::function<void(std::size_t, const OutputRun &)> &finished)
 {
     std::vector<OutputRun> runs(outputs.size());

@@ -13,10 +13,11 @@
 // What one output's sequence came to.
 struct OutputRun {
     OutputRequest output;
-    PortResult result;        // success, or the first step that failed
-    qsizetype bytesSent = 0;  // what the channel took: whole writes, and the part of a short one
-    bool applied = false;     // the sequence would have recorded its settings (saveAppliedSettings)
-    QList<int> messages;      // the messages it gave, in order (storage/Messages.h)
+    PortResult result;         // success, or the first step that failed
+    qsizetype bytesSent = 0;   // what the channel took: whole writes, and the part of a short one
+    qsizetype bytesHanded = 0; // what the sequence asked the channel to write
+    bool applied = false;      // the sequence would have recorded its settings (saveAppliedSettings)
+    QList<int> messages;       // the messages it gave, in order (storage/Messages.h)
 };
 
 // A sequence for one output, as the windows run it: it learns its output from the user's
@@ -35,6 +36,7 @@ inline constexpr int DefaultParallelOutputs = 16;
 // whole. A run that throws (a value that does not convert, a thread's own failure) ends as a
 // failure with the error's words; the other runs go on. Returns the runs in the order of the
 // outputs.
-std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
-                                        const ChannelFactory &channels, int parallel,
-                                        const std::function<void(std::size_t, const OutputRun &)> &finished = {});
+std::vector<OutputRun>
+runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
+                 const ChannelFactory &channels, int parallel,
+                 const std::function<void(std::size_t, const OutputRun &)> &finished = {});

@@ -43,6 +43,8 @@ public:
     // Whether the port gets a serial line's settings, advice and restart choice: a serial port
     // name (isSerialPortName) that does not stand for a printer on the network or a print queue.
     bool isSerialPort(const QString &portName) const;
+    // The port names the map has an entry for, in upper case and in order.
+    QStringList names() const;
 
 private:
     QHash<QString, QString> m_paths; // upper-case port name -> path as written

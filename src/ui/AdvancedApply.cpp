@@ -29,10 +29,16 @@ void TfrmAdvanced::btnApplyClick(QObject *sender)
     if (MessDialog(headOnly ? msg::ApplyHead : msg::ApplyAdvanced) != msg::LeftButton)
         return;
     WindowsUser user(*m_main);
-    const ApplyStrings strings{[this, headOnly] { return GetOutputStringAdvanced(headOnly); }, true,
-                               [this] { return m_main->UserBaudIsDefault(); }};
+    QByteArray built;
+    const ApplyStrings strings{[this, headOnly, &built] { return built = GetOutputStringAdvanced(headOnly); },
+                               true, [this] { return m_main->UserBaudIsDefault(); }};
+    const ControlValues values = m_main->Ini().bindings().snapshot(SettingWindow::Advanced);
     const ApplyResult result = runApply(strings, user, user.channels());
     user.tellOnTerminal(result.port);
+    const SettingsString string = headOnly ? SettingsString::Head : SettingsString::Advanced;
+    user.record(
+        {settingsKind(string, values), m_main->CurrentPrinterType(), carriedSettings(string, values), built},
+        result.port);
     if (result.outcome == ApplyOutcome::Applied)
         AdvancedChanged = false;
 }

@@ -25,8 +25,14 @@ void TfrmMain::btnApplyClick()
     if (!RibbonAndRewindCheck())
         return;
     WindowsUser user(*this);
-    const ApplyResult result = runApply({[this] { return GetOutputStringMain(); }}, user, user.channels());
+    const ControlValues values = m_state->bindings->snapshot(SettingWindow::Main);
+    QByteArray built;
+    const ApplyResult result =
+        runApply({[this, &built] { return built = GetOutputStringMain(); }}, user, user.channels());
     user.tellOnTerminal(result.port);
+    user.record({settingsKind(SettingsString::Main, values), m_state->CurrentPrinterType,
+                 carriedSettings(SettingsString::Main, values), built},
+                result.port);
     if (result.outcome == ApplyOutcome::Applied)
         m_state->SettingsChanged = false;
 }
@@ -43,13 +49,22 @@ void TfrmMain::PrintTest(bool info)
 {
     WindowsUser user(*this);
     // A failure has had its message 22; the print shows nothing more.
-    user.tellOnTerminal(runPrintTest(info, m_state->TestPrintBytes, user, user.channels()));
+    const PortResult result = runPrintTest(info, m_state->TestPrintBytes, user, user.channels());
+    user.tellOnTerminal(result);
+    const QList<QByteArray> writes =
+        info ? informationPageWrites() : testLabelWrites(m_state->TestPrintBytes);
+    user.record(
+        {info ? SendKind::Info : SendKind::Label, m_state->CurrentPrinterType, QString(), writes.join()},
+        result);
 }
 
 void TfrmMain::btnCalibrateClick()
 {
     WindowsUser user(*this);
-    user.tellOnTerminal(runCalibrate(user, user.channels()));
+    const PortResult result = runCalibrate(user, user.channels());
+    user.tellOnTerminal(result);
+    user.record({SendKind::Calibrate, m_state->CurrentPrinterType, QString(), QByteArray(CalibrationCommand)},
+                result);
 }
 
 void TfrmMain::btnAdvancedClick()
@@ -61,7 +76,10 @@ void TfrmMain::btnAdvancedClick()
     RibbonAndRewindCheck();
 }
 
-void TfrmMain::mnuAboutClick() { showModal(*m_state->about); }
+void TfrmMain::mnuAboutClick()
+{
+    showModal(*m_state->about);
+}
 
 void TfrmMain::mnuHelpTopicsClick()
 {

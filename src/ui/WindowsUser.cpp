@@ -12,11 +12,16 @@
 #include "ui/Warning.h"
 
 #include <QApplication>
+
 #include <QMessageBox>
+#include <cstdio>
 
 WindowsUser::WindowsUser(TfrmMain &main) : m_main(main) {}
 
-int WindowsUser::message(int number) { return m_main.MessDialog(number); }
+int WindowsUser::message(int number)
+{
+    return m_main.MessDialog(number);
+}
 
 namespace {
 // Where the current-state file could not be read, its "Port Devices" are unknown and a port
@@ -30,11 +35,11 @@ bool sendWithStandardDevice(const QString &port, const ProfileFile &state, const
     if (device.isEmpty())
         return true; // a network port or a print queue: no device of the map
     const TextCatalogue texts;
-    const QString text =
-        fileProblemText(state, FileRole::StateFile, texts) + QStringLiteral("\n\n") +
-        texts.label(QStringLiteral("PortMapDefault"),
-                    QStringLiteral("So %1 stands for its standard device %2. Send to %2?"))
-            .arg(port, device);
+    const QString text = fileProblemText(state, FileRole::StateFile, texts) + QStringLiteral("\n\n") +
+                         texts
+                             .label(QStringLiteral("PortMapDefault"),
+                                    QStringLiteral("So %1 stands for its standard device %2. Send to %2?"))
+                             .arg(port, device);
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, owningWindow());
     box.setObjectName(QStringLiteral("portMapWarning"));
@@ -52,7 +57,8 @@ OutputRequest WindowsUser::chooseOutput(bool offerRestart)
     TfrmWarning &warning = *m_main.warningWindow();
     warning.setPortDevices(m_devices);
     OutputRequest output = warning.ShowWarning(offerRestart);
-    if (output.choice == OutputRequest::Choice::Port && !sendWithStandardDevice(output.port, state, m_devices))
+    if (output.choice == OutputRequest::Choice::Port &&
+        !sendWithStandardDevice(output.port, state, m_devices))
         output.choice = OutputRequest::Choice::Cancel;
     m_output = output;
     return output;
@@ -63,7 +69,10 @@ void WindowsUser::showCommunicationProblem(const PortFailure &failure)
     ::showCommunicationProblem(*m_main.problemWindow(), failure);
 }
 
-void WindowsUser::showFileProblem(const PortFailure &failure) { showErrorBox(failure.text); }
+void WindowsUser::showFileProblem(const PortFailure &failure)
+{
+    showErrorBox(failure.text);
+}
 
 void WindowsUser::tellOnTerminal(const PortResult &result) const
 {
@@ -73,7 +82,34 @@ void WindowsUser::tellOnTerminal(const PortResult &result) const
 
 ChannelFactory WindowsUser::channels()
 {
-    return [this](const OutputRequest &output) { return outputChannel(output, m_devices); };
+    return [this](const OutputRequest &output) -> std::unique_ptr<PortChannel> {
+        return std::make_unique<CountingChannel>(outputChannel(output, m_devices), m_count);
+    };
 }
 
-void WindowsUser::saveAppliedSettings() { m_main.saveAppliedSettings(); }
+void WindowsUser::record(const SendContent &content, const PortResult &result) const
+{
+    if (m_output.choice == OutputRequest::Choice::Cancel)
+        return;
+    const bool file = m_output.choice == OutputRequest::Choice::File;
+    PrinterSend send;
+    send.port = file ? QStringLiteral("FILE") : m_output.port;
+    send.printer = outputIdentity(m_output, m_devices);
+    send.output = m_output;
+    send.result = result;
+    send.handed = m_count.handed;
+    send.taken = m_count.taken;
+    History history;
+    const HistoryNotice notice = history.record({sendRow(content, send, FrontEnd::Window)});
+    QByteArray out;
+    for (const QString &text : {movedAsideText(notice), notRecordedText(notice)})
+        if (!text.isEmpty())
+            out += "veltool: " + text.toLocal8Bit() + '\n';
+    std::fputs(out.constData(), stderr);
+    std::fflush(stderr);
+}
+
+void WindowsUser::saveAppliedSettings()
+{
+    m_main.saveAppliedSettings();
+}

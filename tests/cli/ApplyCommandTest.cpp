@@ -6,6 +6,7 @@
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "WorkedExampleStrings.h"
+#include "storage/History.h"
 #include "storage/ProfileFile.h"
 
 #include <QJsonArray>
@@ -72,34 +73,42 @@ TEST_P(ExitStatus, TellsAScriptTheWorstThatHappened)
     const VeltoolRun result = run(arguments);
     EXPECT_EQ(result.status, c.status) << result.outText().toStdString() << result.errText().toStdString();
 
-    const QList<QJsonObject> objects = jsonObjects(result.out);
+    const JsonLines lines = jsonLines(result.out);
+    const QList<QJsonObject> &objects = lines.results;
     ASSERT_EQ(objects.size(), c.ports.size()) << result.outText().toStdString();
+    EXPECT_EQ(lines.summary.value("status").toInt(), c.status);
+    int failed = 0;
     for (int i = 0; i < objects.size(); ++i) {
         const QString port = objects[i].value("port").toString();
         const bool fails = port == "COM2" || port.contains("missing/");
+        failed += fails ? 1 : 0;
         EXPECT_EQ(objects[i].value("outcome").toString(), fails                      ? "failed"
                                                           : port.startsWith("file:") ? "written"
                                                                                      : "sent")
             << port.toStdString();
     }
+    EXPECT_EQ(lines.summary.value("failed").toInt(), failed);
+    EXPECT_EQ(lines.summary.value("message").toString().isEmpty(), c.status == 0)
+        << lines.summary.value("message").toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ExitStatus, ::testing::ValuesIn(kStatusCases), ByCaseName());
 
 // ---------------------------------------------------------------------------------------------
-// What the JSON tells of each printer: whether it holds the recorded settings, whether they wait
+// What the JSON tells of each printer: that its send is in the history, whether the settings wait
 // for its restart
 
-TEST_F(ApplyCommand, JsonSaysWhichPrinterHoldsTheRecordedSettingsAndWhichWaitsForItsRestart)
+TEST_F(ApplyCommand, JsonSaysEachSendIsRecordedAndWhichPrinterWaitsForItsRestart)
 {
     const VeltoolRun result =
         run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2", "--json"});
     EXPECT_EQ(result.status, 3);
-    const QList<QJsonObject> objects = jsonObjects(result.out);
+    const QList<QJsonObject> objects = jsonLines(result.out).results;
     ASSERT_EQ(objects.size(), 2) << result.outText().toStdString();
     for (const QJsonObject &object : objects) {
         const bool took = object.value("port").toString() == "COM1";
-        EXPECT_EQ(object.value("recorded"), QJsonValue(took));
+        EXPECT_EQ(object.value("recorded"), QJsonValue(true)) << "a failed send has its row too";
+        EXPECT_EQ(object.value("kind").toString(), "main");
         EXPECT_EQ(object.value("restartNeeded"), took ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined))
             << "only a printer that took the settings without the restart waits for it";
         EXPECT_EQ(object.value("bytes").toInt(), took ? examples::FirstMain.size() : 0);
@@ -111,7 +120,7 @@ TEST_F(ApplyCommand, JsonSaysWhichPrinterHoldsTheRecordedSettingsAndWhichWaitsFo
     const VeltoolRun restarted =
         run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart", "--no-record", "--json"});
     EXPECT_EQ(restarted.status, 0);
-    const QList<QJsonObject> again = jsonObjects(restarted.out);
+    const QList<QJsonObject> again = jsonLines(restarted.out).results;
     ASSERT_EQ(again.size(), 1);
     EXPECT_FALSE(again[0].contains("restartNeeded")) << "the restart loads them now";
     EXPECT_FALSE(again[0].contains("recorded")) << "--no-record records nothing, for no printer";
@@ -130,16 +139,24 @@ TEST_F(ApplyCommand, TextSaysTheRestartOnceAndWhereTheSettingsWereRecorded)
     EXPECT_EQ(lines[3], "Recorded as applied to Veltrane VT-4 Industrial in " + dir.path("VLTCurr.ini"));
 }
 
-TEST_F(ApplyCommand, WhenNoPrinterTakesThemNothingIsRecordedAndJsonSaysSo)
+TEST_F(ApplyCommand, WhenNoPrinterTakesThemTheStateStaysAndOnlyTheFailureIsInTheHistory)
 {
     const QByteArray before = dir.read("VLTCurr.ini");
     const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM2", "--json"});
     EXPECT_EQ(result.status, 3);
-    const QList<QJsonObject> objects = jsonObjects(result.out);
-    ASSERT_EQ(objects.size(), 1);
-    EXPECT_EQ(objects[0].value("recorded"), QJsonValue(false));
-    EXPECT_TRUE(objects[0].value("reason").toString().contains("/dev/veltrane-gone"));
+    const JsonLines lines = jsonLines(result.out);
+    ASSERT_EQ(lines.results.size(), 1);
+    EXPECT_EQ(lines.results[0].value("outcome").toString(), "failed");
+    EXPECT_TRUE(lines.results[0].value("reason").toString().contains("/dev/veltrane-gone"));
+    EXPECT_EQ(lines.summary.value("message").toString(), "1 of 1 printers failed");
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+
+    const QList<HistoryRow> rows = History(dir.path("history.sqlite")).rows({}).value;
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].outcome, SendOutcome::Failed);
+    EXPECT_EQ(rows[0].printer, "/dev/veltrane-gone");
+    EXPECT_EQ(rows[0].port, "COM2");
+    EXPECT_TRUE(rows[0].reason.contains("/dev/veltrane-gone")) << rows[0].reason.toStdString();
 }
 
 TEST_F(ApplyCommand, ARecordThatCannotBeWrittenIsAFileErrorAfterThePrintersTookThem)

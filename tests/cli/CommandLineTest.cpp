@@ -230,7 +230,8 @@ TEST_F(CommandLine, ApplySendsTheStringWithTheRestartAndRecordsItAsTheWindowsDo)
     mapPorts();
     const QByteArray before = dir.read("VLTCurr.ini");
     // The real program, end to end.
-    const VeltoolRun result = veltool.run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
+    const VeltoolRun result =
+        veltool.run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
     ASSERT_EQ(result.status, 0) << result.errText().toStdString();
     EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
     EXPECT_TRUE(result.outText().startsWith("COM1: sent 84 bytes\n")) << result.outText().toStdString();
@@ -321,12 +322,14 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
     EXPECT_EQ(json.status, 3);
     first.receive(80);
     second.receive(80);
+    const JsonLines jsonResult = jsonLines(json.out);
+    EXPECT_EQ(jsonResult.summary.value("status").toInt(), 3);
+    EXPECT_EQ(jsonResult.summary.value("sent").toInt(), 2);
+    EXPECT_EQ(jsonResult.summary.value("failed").toInt(), 1);
     int objects = 0;
-    for (const QByteArray &line : json.out.split('\n')) {
-        if (line.isEmpty())
-            continue;
+    for (const QJsonObject &object : jsonResult.results) {
         ++objects;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
         const bool gone = object.value("port").toString() == "COM2";
         EXPECT_EQ(object.value("outcome").toString(), gone ? "failed" : "sent") << line.toStdString();
         EXPECT_EQ(object.value("bytes").toInt(), gone ? 0 : 80);
@@ -525,12 +528,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(kBadInputs), ByCa
 TEST_F(CommandLine, LoadsNeitherWidgetsNorGui)
 {
     mapPorts();
-    for (const QStringList &arguments : {QStringList{"preview", "--settings", "first.CFG"},
-                                         QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"},
-                                         QStringList{"--find-ports"}}) {
+    for (const QStringList &arguments :
+         {QStringList{"preview", "--settings", "first.CFG"},
+          QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"}, QStringList{"--find-ports"}}) {
         const VeltoolRun result = veltool.run(arguments, {"LD_DEBUG=files"});
         ASSERT_EQ(result.status, 0) << arguments.join(' ').toStdString() << result.errText().toStdString();
-        EXPECT_TRUE(result.err.contains("libQt6Core.so")) << "the loader's own words: " << result.errText().toStdString();
+        EXPECT_TRUE(result.err.contains("libQt6Core.so"))
+            << "the loader's own words: " << result.errText().toStdString();
         EXPECT_FALSE(result.err.contains("libQt6Widgets")) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.contains("libQt6Gui")) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.contains("veltool-windows")) << arguments.join(' ').toStdString();
@@ -541,13 +545,16 @@ TEST_F(CommandLine, HelpNamesTheCommandsAndEachCommandsOptions)
 {
     const VeltoolRun general = veltool.run({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char *command : {"types", "show", "check", "preview", "apply", "print"})
+    for (const char *command :
+         {"types", "show", "check", "preview", "apply", "print", "diff", "status", "history", "ports"})
         EXPECT_TRUE(general.outText().contains(QString("\n  %1 ").arg(command))) << command;
     const VeltoolRun apply = run({"apply", "--help"});
     EXPECT_EQ(apply.status, 0);
     EXPECT_TRUE(apply.outText().startsWith("Usage: veltool apply [--main | --advanced | --head N]"));
-    for (const char *option : {"--port <PORT>", "--no-record", "--restart", "--json", "--fix"})
+    for (const char *option :
+         {"--port <PORT>", "--if-changed", "--no-record", "--restart", "--json", "--fix"})
         EXPECT_TRUE(apply.outText().contains(option)) << option;
+    EXPECT_TRUE(apply.outText().contains("printer history")) << "--no-record keeps the run out of it too";
 }
 
 } // namespace

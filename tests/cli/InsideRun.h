@@ -57,3 +57,18 @@ inline QList<QJsonObject> jsonObjects(const QByteArray &out)
             objects << QJsonDocument::fromJson(line).object();
     return objects;
 }
+
+// A --json run's lines: one result per printer (or finding, or row), then the summary, its last.
+struct JsonLines {
+    QList<QJsonObject> results;
+    QJsonObject summary;
+};
+
+inline JsonLines jsonLines(const QByteArray &out)
+{
+    JsonLines lines;
+    lines.results = jsonObjects(out);
+    if (!lines.results.isEmpty())
+        lines.summary = lines.results.takeLast();
+    return lines;
+}

@@ -59,8 +59,9 @@ public:
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           QDir(m_folder).filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_folder).filePath(QStringLiteral("config")));
+        // An installed copy keeps its printer history in the user's state folder: the test's own.
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), QDir(m_folder).filePath(QStringLiteral("state")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_folder);
         process.start(m_program, arguments);

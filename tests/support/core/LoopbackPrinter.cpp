@@ -141,6 +141,13 @@ std::vector<QByteArray> LoopbackPrinter::jobs()
     return m_jobs;
 }
 
+std::vector<QByteArray> LoopbackPrinter::jobs(std::size_t count, std::chrono::milliseconds within)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait_for(hold, within, [&] { return m_jobs.size() >= count; });
+    return m_jobs;
+}
+
 int LoopbackPrinter::completedJobs()
 {
     const std::lock_guard<std::mutex> hold(m_lock);

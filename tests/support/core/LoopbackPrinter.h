@@ -40,6 +40,9 @@ public:
     std::optional<QByteArray> firstJob(std::chrono::milliseconds within = std::chrono::seconds(30));
     // Every connection that ended so far, in order.
     std::vector<QByteArray> jobs();
+    // Every connection that ended, once at least count have (within the limit); fewer after it.
+    std::vector<QByteArray> jobs(std::size_t count,
+                                 std::chrono::milliseconds within = std::chrono::seconds(30));
     // How many of them the sender ended in order (the end of its data), not by breaking them off.
     int completedJobs();
     // Connections accepted so far.
