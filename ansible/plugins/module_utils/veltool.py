@@ -189,10 +189,10 @@ class Run:
     def messages(self):
         """What veltool said of the run as a whole: its errors, its summary's message, else its
         standard error."""
-        messages = list(self.errors)
+        messages = [line for error in self.errors for line in error.splitlines() if line.strip()]
         summary_message = (self.summary or {}).get('message')
-        if isinstance(summary_message, str) and summary_message and summary_message not in messages:
-            messages.append(summary_message)
+        if isinstance(summary_message, str) and summary_message and summary_message not in self.errors:
+            messages += [line for line in summary_message.splitlines() if line.strip()]
         if not messages:
             messages = [line[len('veltool: '):] if line.startswith('veltool: ') else line
                         for line in self.stderr.splitlines() if line.strip()]

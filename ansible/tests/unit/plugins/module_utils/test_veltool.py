@@ -121,9 +121,9 @@ class JsonLinesTest(unittest.TestCase):
 
     def test_refusal_messages(self):
         cases = [
-            ('error then summary', lines({'error': 'Heat 40 is over 30', 'status': 2},
-                                         {'status': 2, 'message': 'Heat 40 is over 30'}), '',
-             ['Heat 40 is over 30']),
+            ('error then summary', lines({'error': 'Heat 40 is over 30\nNothing was sent.', 'status': 2},
+                                         {'status': 2, 'message': 'Heat 40 is over 30\nNothing was sent.'}), '',
+             ['Heat 40 is over 30', 'Nothing was sent.']),
             ('error as the last line', lines({'error': 'unknown port "X"', 'status': 1}), '',
              ['unknown port "X"']),
             ('nothing on standard output', '', 'veltool: no such file\nveltool: second line\n',
