@@ -18,9 +18,8 @@ description:
 version_added: 1.0.0
 author:
   - Veltrane developers (!UNKNOWN)
-requirements:
-  - veltool 2.20 or later on the managed host
 extends_documentation_fragment:
+  - veltrane.printers.veltool
   - ansible.builtin.action_common_attributes
   - ansible.builtin.action_common_attributes.facts
 attributes:
@@ -38,10 +37,6 @@ options:
       - Only the printers behind these ports in C(printers); by default every printer in the history.
     type: list
     elements: str
-  veltool:
-    description:
-      - The path of C(veltool) on the managed host; by default the one on the C(PATH).
-    type: path
 seealso:
   - module: veltrane.printers.settings
 '''

@@ -18,9 +18,8 @@ description:
 version_added: 1.0.0
 author:
   - Veltrane developers (!UNKNOWN)
-requirements:
-  - veltool 2.20 or later on the managed host
 extends_documentation_fragment:
+  - veltrane.printers.veltool
   - ansible.builtin.action_common_attributes
 attributes:
   check_mode:
@@ -47,10 +46,6 @@ options:
     description:
       - At most this many printers at once; veltool's own default (16) when not given.
     type: int
-  veltool:
-    description:
-      - The path of C(veltool) on the managed host; by default the one on the C(PATH).
-    type: path
 seealso:
   - module: veltrane.printers.settings
 '''

@@ -24,9 +24,8 @@ description:
 version_added: 1.0.0
 author:
   - Veltrane developers (!UNKNOWN)
-requirements:
-  - veltool 2.20 or later on the managed host
 extends_documentation_fragment:
+  - veltrane.printers.veltool
   - ansible.builtin.action_common_attributes
 attributes:
   check_mode:
@@ -81,10 +80,6 @@ options:
     description:
       - At most this many printers at once; veltool's own default (16) when not given.
     type: int
-  veltool:
-    description:
-      - The path of C(veltool) on the managed host; by default the one on the C(PATH).
-    type: path
 notes:
   - Each send is recorded in the host's printer history, which decides the next run. A printer that was
     set by other means since is sent to again only once its recorded settings differ.
