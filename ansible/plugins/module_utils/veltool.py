@@ -168,8 +168,7 @@ def parse_json_lines(text):
 class Run:
     """One veltool run: its exit status, its per-port objects, the other objects and the summary."""
 
-    def __init__(self, command, rc, stdout, stderr):
-        self.command = command
+    def __init__(self, rc, stdout, stderr):
         self.rc = rc
         self.stderr = stderr or ''
         objects = parse_json_lines(stdout)
@@ -182,9 +181,12 @@ class Run:
 
     @property
     def status(self):
-        if self.summary is not None and isinstance(self.summary.get('status'), int):
-            return self.summary['status']
-        return self.rc
+        """The summary's status; the exit status where there is no summary or the two disagree, so that
+        a run never passes for better than it ended."""
+        said = (self.summary or {}).get('status')
+        if not isinstance(said, int) or self.rc not in (0, said):
+            return self.rc
+        return said
 
     def messages(self):
         """What veltool said of the run as a whole: its errors, its summary's message, else its
@@ -308,12 +310,11 @@ class Veltool:
             raise VeltoolError('veltool was not found on this host\'s PATH; give its path as veltool')
         self.version = self.check_version()
 
-    def run(self, command, environ_update=None):
+    def run(self, command):
         # An argument list without expansion: a value such as "$HOME" or "~x" reaches veltool as it
         # was written.
-        rc, stdout, stderr = self.module.run_command(command, expand_user_and_vars=False,
-                                                     environ_update=environ_update)
-        return Run(command, rc, stdout, stderr)
+        rc, stdout, stderr = self.module.run_command(command, expand_user_and_vars=False)
+        return Run(rc, stdout, stderr)
 
     def check_version(self):
         rc, stdout, stderr = self.module.run_command([self.path, '--version'], expand_user_and_vars=False,

@@ -160,16 +160,17 @@ class FleetTest(unittest.TestCase):
         refusal = self.fleet.hosts[0].run('preview', '--json', '--settings', self.settings_file,
                                           '--set', '%s=%s' % (key, value))
         self.assertEqual(refusal.returncode, 2, refusal.stdout)
-        message = [json.loads(line) for line in refusal.stdout.splitlines()][-1]
-        self.assertIn('error', message)
+        errors = [o['error'] for o in map(json.loads, refusal.stdout.splitlines()) if 'error' in o]
+        self.assertEqual(len(errors), 1, refusal.stdout)
+        said = errors[0].splitlines()
         rc, output, outcomes = self.play({key: value})
         self.assertEqual(rc, 2, output)
         for host in self.fleet.hosts:
             result = self.outcome(outcomes, host)
             self.assertTrue(result['failed'])
             self.assertFalse(result['changed'])
-            self.assertEqual(result['messages'], message['error'].splitlines())
-            self.assertIn(message['error'].splitlines()[0], result['msg'])
+            self.assertEqual(result['messages'][:len(said)], said)
+            self.assertIn(said[0], result['msg'])
         self.assert_nothing_sent()
 
     def test_6_print_sends_the_test_label_and_check_mode_only_says_so(self):

@@ -103,7 +103,7 @@ class JsonLinesTest(unittest.TestCase):
                     parse_json_lines(text)
 
     def test_run_splits_ports_errors_and_summary_and_ignores_unknown_keys(self):
-        run = Run(['v'], 3, lines(
+        run = Run(3, lines(
             {'port': 'B', 'outcome': 'failed', 'reason': 'refused', 'bytes': 0, 'future': [1]},
             {'key': 'Heat', 'message': 7},
             {'port': 'A', 'outcome': 'sent', 'bytes': 85},
@@ -131,7 +131,7 @@ class JsonLinesTest(unittest.TestCase):
         ]
         for name, stdout, stderr, expected in cases:
             with self.subTest(name):
-                run = Run(['v'], 2, stdout, stderr)
+                run = Run(2, stdout, stderr)
                 self.assertEqual(run.messages(), expected)
 
     def test_a_run_without_printers_is_a_refusal_only_when_veltool_says_so(self):
@@ -144,11 +144,14 @@ class JsonLinesTest(unittest.TestCase):
         ]
         for rc, stdout, expected in cases:
             with self.subTest(rc):
-                self.assertEqual(ended_early(Run(['v'], rc, stdout, ''))[0], expected)
+                self.assertEqual(ended_early(Run(rc, stdout, ''))[0], expected)
 
-    def test_status_is_the_summary_s_else_the_exit_status(self):
-        self.assertEqual(Run(['v'], 0, lines({'status': 4, 'message': ''}), '').status, 4)
-        self.assertEqual(Run(['v'], 139, lines({'port': 'A'}), '').status, 139)
+    def test_status_is_the_summary_s_unless_the_exit_status_says_worse(self):
+        cases = [(0, {'status': 4, 'message': ''}, 4), (4, {'status': 4, 'message': ''}, 4),
+                 (139, {'port': 'A'}, 139), (3, {'status': 0, 'message': ''}, 3)]
+        for rc, last, expected in cases:
+            with self.subTest(rc=rc, last=last):
+                self.assertEqual(Run(rc, lines(last), '').status, expected)
 
 
 class ResultTest(unittest.TestCase):
