@@ -7,8 +7,11 @@ set -euo pipefail
 # libcups2-dev: the print system's client library, for print queues as ports. cups-daemon and cups:
 # the tests run a print server of their own, whose raw queue hands the bytes to the socket
 # backend, which only the package "cups" ships. libsqlite3-dev: the printer history's database.
+# ansible-core: the Ansible collection in ansible/ and its tests (without the recommended full
+# "ansible" package of community collections).
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
-          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation cups-daemon cups "$@")
+          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation cups-daemon cups
+          ansible-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do
