@@ -96,9 +96,9 @@ int parallelJobs(const QCommandLineParser &parser)
         return DefaultParallelOutputs;
     bool ok = false;
     const int n = parser.value(QStringLiteral("jobs")).toInt(&ok);
-    if (!ok || n < 1)
-        throw CliError{ExitUsage, QStringLiteral("--jobs takes a number from 1 up, not \"%1\"")
-                                      .arg(parser.value(QStringLiteral("jobs")))};
+    if (!ok || n < 1 || n > MaxParallelOutputs)
+        throw CliError{ExitUsage, QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\"")
+                                      .arg(QString::number(MaxParallelOutputs), parser.value(QStringLiteral("jobs")))};
     return n;
 }
 

@@ -4,14 +4,19 @@
 #include "storage/Messages.h"
 #include "storage/ProgramDir.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
 
-// Counts what the channel it wraps takes, and passes everything else through.
+// Counts what went out through the channel it wraps, and passes everything else through. A whole
+// write counts when it is taken; a failure, of a write or of the close, says how much of the job
+// went out after all (a printer may drop what its connection had taken), and that is the count.
 class CountingChannel : public PortChannel {
 public:
     CountingChannel(std::unique_ptr<PortChannel> channel, qsizetype &count)
@@ -25,15 +30,29 @@ public:
         PortResult result = m_channel->SendString(text);
         if (result)
             m_count += text.size();
-        else if (result.failure().step == PortStep::Write)
-            m_count += result.failure().written;
+        else
+            counted(result.failure());
         return result;
     }
-    PortResult ClosePort() override { return m_channel->ClosePort(); }
+    PortResult ClosePort() override
+    {
+        PortResult result = m_channel->ClosePort();
+        if (!result)
+            counted(result.failure());
+        return result;
+    }
     bool isOpen() const override { return m_channel->isOpen(); }
     void release() noexcept override { m_channel->release(); }
 
 private:
+    // A failure that carries the job's figures; one without them (a step that never wrote) leaves
+    // the count as it was.
+    void counted(const PortFailure &failure)
+    {
+        if (failure.length > 0)
+            m_count = failure.written;
+    }
+
     std::unique_ptr<PortChannel> m_channel;
     qsizetype &m_count;
 };
@@ -82,6 +101,24 @@ void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory
     }
 }
 
+// The descriptors one run may hold at once: its channel, a name look-up's socket, and a print
+// system's second connection that cancels a job; and those the program itself keeps in reserve
+// for the record and the files it reads meanwhile.
+constexpr long FilesPerRun = 4;
+constexpr long FilesInReserve = 16;
+
+// How many runs the open-file limit leaves room for, with what the program holds already: past
+// that, runs would fail for want of a descriptor, which is no fault of their printers.
+std::size_t runsWithinOpenFiles()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return std::size_t(MaxParallelOutputs);
+    const long open = long(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    const long room = long(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - open - FilesInReserve;
+    return std::size_t(std::max(1L, room / FilesPerRun));
+}
+
 } // namespace
 
 std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
@@ -109,15 +146,19 @@ std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &output
             }
         }
     };
-    const std::size_t threads = std::min<std::size_t>(std::max(parallel, 1), runs.size());
-    if (threads == 1) {
-        work();
-        return runs;
-    }
+    const std::size_t wanted = std::min({std::size_t(std::clamp(parallel, 1, MaxParallelOutputs)), runs.size(),
+                                          runsWithinOpenFiles()});
+    // The caller's thread is one of the workers. A thread the system will not start (too many
+    // processes, no room for its stack) is no reason to give up: the runs are shared out among the
+    // threads that did start, and the caller's thread alone carries them all if none did.
     std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    workers.reserve(wanted - 1);
+    try {
+        while (workers.size() + 1 < wanted)
+            workers.emplace_back(work);
+    } catch (const std::exception &) {
+    }
+    work();
     for (std::thread &worker : workers)
         worker.join();
     return runs;

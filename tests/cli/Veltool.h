@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -48,10 +49,14 @@ public:
             copyShippedData(folder);
     }
 
-    // With more, further variables of the run's environment (NAME=VALUE).
-    VeltoolRun run(const QStringList &arguments, const QStringList &more = {}) const
+    // With more, further variables of the run's environment (NAME=VALUE); with inChild, a step the
+    // child process takes before it becomes veltool (such as lowering its limits).
+    VeltoolRun run(const QStringList &arguments, const QStringList &more = {},
+                   const std::function<void()> &inChild = {}) const
     {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : more)
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));

@@ -10,8 +10,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <memory>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +155,86 @@ TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
         << failure.text.toStdString();
     EXPECT_TRUE(failure.text.contains("sudo systemctl start cups")) << failure.text.toStdString();
     EXPECT_FALSE(printQueues());
+}
+
+TEST_F(PrintQueue, AJobThePrintSystemNeverSaysItHoldsIsNoJobSent)
+{
+    CupsChannel channel(PortDeviceMap::load());
+    ASSERT_TRUE(channel.OpenPort("NET1"));
+    const QByteArray label(2070, 'x');
+    ASSERT_TRUE(channel.SendString(label));
+    // The print system hangs before it answers the end of the document.
+    cupsd.pause();
+    const PortResult result = channel.ClosePort();
+    cupsd.resume();
+
+    ASSERT_FALSE(result) << "job " << result.job();
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.step, PortStep::Close);
+    EXPECT_EQ(result.job(), 0);
+    EXPECT_EQ(failure.written, 0) << "a job the print system does not hold gives the printer nothing";
+    EXPECT_EQ(failure.length, label.size());
+    const QStringList lines = failure.text.split('\n');
+    ASSERT_EQ(lines.size(), 2) << failure.text.toStdString();
+    EXPECT_TRUE(lines[1].contains("systemctl status cups")) << failure.text.toStdString();
+    EXPECT_FALSE(channel.isOpen());
+}
+
+// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
+class RefusingPort {
+public:
+    RefusingPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no refusing loopback port");
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
+
+TEST(PrintSystem, ThatCannotBeReachedIsNamedWithItsPortAndTheRealCause)
+{
+    TempProgramDir dir;
+    dir.write("VLTCurr.ini", "[Port Devices]\nNET1=cups:labels\n");
+    RefusingPort refusing;
+    LoopbackPrinter silent(LoopbackPrinter::Behaviour::NeverAccepts);
+    const struct {
+        const char *what;
+        QString server;
+        const char *says;
+        const char *advice;
+    } cases[] = {
+        {"refused", "127.0.0.1:" + QString::number(refusing.port()), "Connection refused [ECONNREFUSED].",
+         "sudo systemctl start cups"},
+        {"name unknown", "printserver.invalid", "its name could not be looked up: ",
+         "Check the print system's name in CUPS_SERVER"},
+        {"never answers", "127.0.0.1:" + QString::number(silent.port()), "no answer within 5 seconds.",
+         "sudo systemctl start cups"},
+    };
+    for (const auto &c : cases) {
+        const EnvironmentGuard server("CUPS_SERVER", c.server.toUtf8());
+        CupsChannel channel(PortDeviceMap::load());
+        const PortResult result = sendThrough(channel, "NET1", {"x"});
+        ASSERT_FALSE(result) << c.what;
+        const QString &text = result.failure().text;
+        const QString where = c.server.contains(':') ? c.server : c.server + ":631";
+        EXPECT_TRUE(text.startsWith("NET1 (cups:labels) could not be reached: the print system at " + where +
+                                    " does not answer: "))
+            << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.says))) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.advice))) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("No route to host")) << c.what;
+    }
 }
 
 } // namespace

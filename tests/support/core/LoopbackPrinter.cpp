@@ -63,7 +63,7 @@ LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
     m_listener = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0)
         fail("socket");
-    if (behaviour == Behaviour::NeverReads) {
+    if (behaviour == Behaviour::NeverReads || behaviour == Behaviour::HalfClosesAndNeverReads) {
         // A small window that accepted connections inherit: the sender's buffers fill sooner.
         const int small = 4096;
         ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -185,6 +185,22 @@ void LoopbackPrinter::serve()
             ::close(connection);
             break;
         }
+        case Behaviour::ClosesAtOnce:
+            ::close(connection);
+            {
+                const std::lock_guard<std::mutex> hold(m_lock);
+                m_jobs.emplace_back();
+            }
+            m_changed.notify_all();
+            break;
+        case Behaviour::HalfClosesThenTakesEverything:
+            ::shutdown(connection, SHUT_WR);
+            takeEverything(connection);
+            break;
+        case Behaviour::HalfClosesAndNeverReads:
+            ::shutdown(connection, SHUT_WR);
+            m_held.push_back(connection);
+            break;
         case Behaviour::NeverAccepts:
             ::close(connection);
             break;

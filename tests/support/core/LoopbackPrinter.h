@@ -22,6 +22,9 @@ public:
         NeverAccepts,    // a listen backlog already full: a new connection is never answered
         NeverReads,      // accepts, then reads nothing and keeps the connection open
         Resets,          // accepts and breaks each connection off at once (a reset)
+        ClosesAtOnce,    // accepts and closes each connection in order, reading nothing: an empty job
+        HalfClosesThenTakesEverything, // closes its sending side at once, then reads to the end
+        HalfClosesAndNeverReads,       // closes its sending side at once, then reads nothing
     };
     enum class Family { IPv4, IPv6 };
 
