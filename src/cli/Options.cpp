@@ -49,8 +49,13 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets)
                             "printer's address (tcp://HOST:PORT, cups:QUEUE), a device path "
                             "(/dev/ttyUSB0) or file:PATH; repeat for several printers."),
              QStringLiteral("PORT")});
-        parser.addOption({QStringLiteral("jobs"), QStringLiteral("At most N printers at once (default 16)."),
-                          QStringLiteral("N")});
+        parser.addOption(
+            {QStringLiteral("jobs"),
+             QStringLiteral(
+                 "At most N printers at once (default 16, at most 64). Print queues (cups:QUEUE) are "
+                 "all served by the one print system, which gains nothing from several at once: to "
+                 "print queues alone, give --jobs 1."),
+             QStringLiteral("N")});
     }
     if (sets & NoRecord)
         parser.addOption(
@@ -97,8 +102,9 @@ int parallelJobs(const QCommandLineParser &parser)
     bool ok = false;
     const int n = parser.value(QStringLiteral("jobs")).toInt(&ok);
     if (!ok || n < 1 || n > MaxParallelOutputs)
-        throw CliError{ExitUsage, QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\"")
-                                      .arg(QString::number(MaxParallelOutputs), parser.value(QStringLiteral("jobs")))};
+        throw CliError{ExitUsage,
+                       QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\"")
+                           .arg(QString::number(MaxParallelOutputs), parser.value(QStringLiteral("jobs")))};
     return n;
 }
 

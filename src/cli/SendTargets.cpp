@@ -24,15 +24,17 @@ QString portChoices(const QStringList &listed)
 void checkAddress(const QString &given)
 {
     if (deviceKind(given) == DeviceKind::Network && !parseTcpAddress(given))
-        throw CliError{ExitUsage,
-                       QStringLiteral("--port \"%1\" is no printer address: write a printer on the network as "
-                                      "tcp://HOST or tcp://HOST:PORT, with a port from 1 to 65535 (an IPv6 "
-                                      "address in brackets, such as tcp://[2001:db8::7]:9100)")
-                           .arg(given)};
+        throw CliError{
+            ExitUsage,
+            QStringLiteral("--port \"%1\" is no printer address: write a printer on the network as "
+                           "tcp://HOST or tcp://HOST:PORT, with a port from 1 to 65535 (an IPv6 "
+                           "address in brackets, such as tcp://[2001:db8::7]:9100)")
+                .arg(given)};
     if (deviceKind(given) == DeviceKind::Queue && !parseQueueName(given))
-        throw CliError{ExitUsage, QStringLiteral("--port \"%1\" is no print queue: write a queue as cups:QUEUE, "
-                                                 "its name without blanks, \"/\", \"\\\", \"#\" or quotes")
-                                      .arg(given)};
+        throw CliError{ExitUsage,
+                       QStringLiteral("--port \"%1\" is no print queue: write a queue as cups:QUEUE, "
+                                      "its name without blanks, \"/\", \"\\\", \"#\" or quotes")
+                           .arg(given)};
 }
 
 Target target(const QString &given, bool restart, const QStringList &listed)

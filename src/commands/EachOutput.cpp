@@ -114,7 +114,8 @@ std::size_t runsWithinOpenFiles()
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
         return std::size_t(MaxParallelOutputs);
-    const long open = long(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    const long open =
+        long(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
     const long room = long(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - open - FilesInReserve;
     return std::size_t(std::max(1L, room / FilesPerRun));
 }
@@ -146,8 +147,8 @@ std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &output
             }
         }
     };
-    const std::size_t wanted = std::min({std::size_t(std::clamp(parallel, 1, MaxParallelOutputs)), runs.size(),
-                                          runsWithinOpenFiles()});
+    const std::size_t wanted = std::min(
+        {std::size_t(std::clamp(parallel, 1, MaxParallelOutputs)), runs.size(), runsWithinOpenFiles()});
     // The caller's thread is one of the workers. A thread the system will not start (too many
     // processes, no room for its stack) is no reason to give up: the runs are shared out among the
     // threads that did start, and the caller's thread alone carries them all if none did.

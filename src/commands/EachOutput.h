@@ -31,10 +31,10 @@ inline constexpr int MaxParallelOutputs = 64;
 // Runs the sequence once for each output, at most `parallel` (from 1 to MaxParallelOutputs) at a
 // time, and never more than the process's open-file limit leaves room for, each on a thread of its
 // own with its own channels from `channels`. When the system gives fewer threads than asked for,
-// the runs go on with those it gave, or one at a time on the caller's thread; none is left out. Each run's user answers the output-port
-// window with that run's output and each message with its one button (a run's messages, 22 and 34,
-// only inform), and takes note of the save instead of saving: the caller records once, after all
-// runs, what it decides from them. `finished` is called for each run as it ends, with the output's
+// the runs go on with those it gave, or one at a time on the caller's thread; none is left out. Each run's
+// user answers the output-port window with that run's output and each message with its one button (a run's
+// messages, 22 and 34, only inform), and takes note of the save instead of saving: the caller records once,
+// after all runs, what it decides from them. `finished` is called for each run as it ends, with the output's
 // index, on the thread that ran it, never two calls at once, so the caller can tell each result
 // whole. A run that throws (a value that does not convert, a thread's own failure) ends as a
 // failure with the error's words; the other runs go on. Returns the runs in the order of the

@@ -117,7 +117,8 @@ QString printSystemAddress()
     const QString server = QString::fromUtf8(cups().server());
     if (server.startsWith(QLatin1Char('/')))
         return server;
-    const QString host = server.contains(QLatin1Char(':')) ? QLatin1Char('[') + server + QLatin1Char(']') : server;
+    const QString host =
+        server.contains(QLatin1Char(':')) ? QLatin1Char('[') + server + QLatin1Char(']') : server;
     return host + QLatin1Char(':') + QString::number(cups().port());
 }
 
@@ -204,7 +205,8 @@ JobState askJob(http_t *http, int job)
         return state;
     state.answered = true;
     state.state = ipp_jstate_t(cups().getInteger(jobState, 0));
-    if (ipp_attribute_t *documents = cups().findAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER))
+    if (ipp_attribute_t *documents =
+            cups().findAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER))
         state.documents = cups().getInteger(documents, 0);
     if (ipp_attribute_t *size = cups().findAttribute(response.get(), "job-k-octets", IPP_TAG_INTEGER))
         state.kilobytes = cups().getInteger(size, 0);

@@ -186,23 +186,25 @@ QString networkText(const PortFailure &failure, const Wording &text)
         lines << text("PortReasonLookup", "%1 (%2) could not be reached: looking up %3 failed: %4.")
                      .arg(failure.port, failure.device, host, why);
         if (addressGivenAsIs(failure))
-            lines << (noAnswer ? text("PortReasonNameServerGiven",
-                                      "The name server did not answer. Check this computer's network connection, "
-                                      "or give the printer's address in place of its name (such as "
-                                      "tcp://192.0.2.7:9100).")
-                               : text("PortReasonNameUnknownGiven",
-                                      "No computer of that name is known. Check the name in %1, or give the "
-                                      "printer's address instead (such as tcp://192.0.2.7:9100).")
-                                     .arg(failure.device));
+            lines << (noAnswer
+                          ? text("PortReasonNameServerGiven",
+                                 "The name server did not answer. Check this computer's network connection, "
+                                 "or give the printer's address in place of its name (such as "
+                                 "tcp://192.0.2.7:9100).")
+                          : text("PortReasonNameUnknownGiven",
+                                 "No computer of that name is known. Check the name in %1, or give the "
+                                 "printer's address instead (such as tcp://192.0.2.7:9100).")
+                                .arg(failure.device));
         else
-            lines << (noAnswer ? text("PortReasonNameServer",
-                                      "The name server did not answer. Check this computer's network connection, "
-                                      "or write the printer's address in place of its name in the section \"Port "
-                                      "Devices\" of %1.")
-                               : text("PortReasonNameUnknown",
-                                      "No computer of that name is known. Check the name in the section \"Port "
-                                      "Devices\" of %1, or write the printer's address there instead (such as "
-                                      "tcp://192.0.2.7:9100)."))
+            lines << (noAnswer
+                          ? text("PortReasonNameServer",
+                                 "The name server did not answer. Check this computer's network connection, "
+                                 "or write the printer's address in place of its name in the section \"Port "
+                                 "Devices\" of %1.")
+                          : text("PortReasonNameUnknown",
+                                 "No computer of that name is known. Check the name in the section \"Port "
+                                 "Devices\" of %1, or write the printer's address there instead (such as "
+                                 "tcp://192.0.2.7:9100)."))
                          .arg(currentStatePath());
         return lines.join(QLatin1Char('\n'));
     }
@@ -264,14 +266,16 @@ QString queueText(const PortFailure &failure, const Wording &text)
     };
     switch (failure.queue) {
     case QueueProblem::NoQueue:
-        lines << text("PortReasonNoQueue", "%1 (%2) could not be used: the print system has no queue named %3.")
+        lines << text("PortReasonNoQueue",
+                      "%1 (%2) could not be used: the print system has no queue named %3.")
                      .arg(failure.port, failure.device, queue)
               << (addressGivenAsIs(failure)
-                      ? text("PortReasonCheckQueueGiven",
-                             "\"veltool --find-ports\" lists the print system's queues. Check the queue's name in %1.")
+                      ? text("PortReasonCheckQueueGiven", "\"veltool --find-ports\" lists the print system's "
+                                                          "queues. Check the queue's name in %1.")
                             .arg(failure.device)
-                      : text("PortReasonCheckQueue", "\"veltool --find-ports\" lists the print system's queues. "
-                                                     "Correct the queue's name in the section \"Port Devices\" of %1.")
+                      : text("PortReasonCheckQueue",
+                             "\"veltool --find-ports\" lists the print system's queues. "
+                             "Correct the queue's name in the section \"Port Devices\" of %1.")
                             .arg(currentStatePath()));
         break;
     case QueueProblem::Stopped:
@@ -293,9 +297,10 @@ QString queueText(const PortFailure &failure, const Wording &text)
     case QueueProblem::Refused:
         lines << text("PortReasonJobRefused", "The print system refused the job for %1 (%2): %3.")
                      .arg(failure.port, failure.device, failure.reason)
-              << text("PortReasonJobNotKept", "The printer gets none of this job. \"lpstat -t\" shows what the print "
-                                              "system says of its queues and jobs; check the queue there, then try "
-                                              "again.");
+              << text("PortReasonJobNotKept",
+                      "The printer gets none of this job. \"lpstat -t\" shows what the print "
+                      "system says of its queues and jobs; check the queue there, then try "
+                      "again.");
         break;
     case QueueProblem::None:
         if (failure.step == PortStep::Open) {
@@ -313,25 +318,30 @@ QString queueText(const PortFailure &failure, const Wording &text)
                               "Check the print system's name in CUPS_SERVER, or in the line ServerName of "
                               "~/.cups/client.conf or /etc/cups/client.conf.");
             else if (isThisComputer(failure.server))
-                lines << text("PortReasonStartPrintSystem", "Check that the print system (CUPS) is installed and "
-                                                            "running, for example with: sudo systemctl start cups.");
+                lines << text("PortReasonStartPrintSystem",
+                              "Check that the print system (CUPS) is installed and "
+                              "running, for example with: sudo systemctl start cups.");
             else
-                lines << text("PortReasonRemotePrintSystem",
-                              "Check that the print system runs on that computer and takes connections at that "
-                              "port, or correct CUPS_SERVER, or the line ServerName of ~/.cups/client.conf or "
-                              "/etc/cups/client.conf.");
+                lines << text(
+                    "PortReasonRemotePrintSystem",
+                    "Check that the print system runs on that computer and takes connections at that "
+                    "port, or correct CUPS_SERVER, or the line ServerName of ~/.cups/client.conf or "
+                    "/etc/cups/client.conf.");
         } else {
-            lines << stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text))
-                  << (failure.error == ETIMEDOUT
-                          ? text("PortReasonPrintSystemSilent",
-                                 "The print system stopped answering before it said it held the whole job, so "
-                                 "the job does not count as sent, and the printer may get none of it. Check that "
-                                 "the print system (CUPS) is running, for example with: systemctl status cups, "
-                                 "then try again.")
-                          : text("PortReasonPrintSystemBroke",
-                                 "The print system broke the connection off before it held the whole job, so the "
-                                 "printer gets none of it. Check that the print system (CUPS) is running, for "
-                                 "example with: systemctl status cups, then try again."));
+            lines
+                << stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text))
+                << (failure.error == ETIMEDOUT
+                        ? text("PortReasonPrintSystemSilent",
+                               "The print system stopped answering before it said it held the whole job, so "
+                               "the job does not count as sent, and the printer may get none of it. Check "
+                               "that "
+                               "the print system (CUPS) is running, for example with: systemctl status cups, "
+                               "then try again.")
+                        : text("PortReasonPrintSystemBroke",
+                               "The print system broke the connection off before it held the whole job, so "
+                               "the "
+                               "printer gets none of it. Check that the print system (CUPS) is running, for "
+                               "example with: systemctl status cups, then try again."));
         }
         break;
     }
@@ -413,10 +423,12 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
     }
     // The program's own limit, not the printer: the advice must not send the user to the printer.
     if (failure.error == EMFILE || failure.error == ENFILE)
-        return stepHeadline(failure.step, text).arg(failure.port, failure.device, systemError(failure.error)) +
+        return stepHeadline(failure.step, text)
+                   .arg(failure.port, failure.device, systemError(failure.error)) +
                QLatin1Char('\n') +
                text("PortReasonOutOfFiles",
-                    "This computer ran out of open files for this program; the printer is not at fault. Send to "
+                    "This computer ran out of open files for this program; the printer is not at fault. Send "
+                    "to "
                     "fewer printers at once (--jobs), or raise the limit of open files (ulimit -n), then try "
                     "again.");
     if (failure.channel == PortFailure::Channel::Network)

@@ -311,7 +311,8 @@ const RefusedCase kRefusedCases[] = {
      "--set: \"\" is not a whole number for Print Speed"},
     {"a network port past the last",
      {"--port", "tcp://127.0.0.1:65536"},
-     "--port \"tcp://127.0.0.1:65536\" is no printer address: write a printer on the network as tcp://HOST or "
+     "--port \"tcp://127.0.0.1:65536\" is no printer address: write a printer on the network as tcp://HOST "
+     "or "
      "tcp://HOST:PORT, with a port from 1 to 65535"},
     {"network port 0", {"--port", "tcp://127.0.0.1:0"}, "--port \"tcp://127.0.0.1:0\" is no printer address"},
     {"a network port that is no number",
@@ -428,15 +429,16 @@ TEST_F(ApplyCommand, APercentSignInAnAddressOrAPathIsPrintedAsGiven)
     // No print system: the queue fails, and its line must still name it as given.
     EnvironmentGuard noPrintSystem("CUPS_SERVER", QFile::encodeName(dir.path("no-print-system.sock")));
     // The loopback interface's number as the address's scope: "%1" on most systems.
-    const QString scoped =
-        QString("tcp://[::1%") + QString::number(::if_nametoindex("lo")) + "]:" + QString::number(printer.port());
-    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--no-record", "--port", scoped, "--port",
-                                   "file:out%1x.PRN", "--port", "cups:%2e%2e"});
+    const QString scoped = QString("tcp://[::1%") + QString::number(::if_nametoindex("lo")) +
+                           "]:" + QString::number(printer.port());
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--no-record", "--port", scoped,
+                                   "--port", "file:out%1x.PRN", "--port", "cups:%2e%2e"});
     const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
     const QString bytes = QString::number(examples::FirstMain.size());
     EXPECT_TRUE(lines.contains(scoped + ": sent " + bytes + " bytes")) << result.outText().toStdString();
     EXPECT_EQ(printer.firstJob().value_or("none"), examples::FirstMain);
-    EXPECT_TRUE(lines.contains("file:out%1x.PRN: wrote " + bytes + " bytes")) << result.outText().toStdString();
+    EXPECT_TRUE(lines.contains("file:out%1x.PRN: wrote " + bytes + " bytes"))
+        << result.outText().toStdString();
     EXPECT_EQ(dir.read("out%1x.PRN"), examples::FirstMain);
     const QStringList queue = lines.filter("cups:%2e%2e: failed after 0 bytes: cups:%2e%2e (cups:%2e%2e) ");
     EXPECT_EQ(queue.size(), 1) << result.outText().toStdString();

@@ -98,7 +98,7 @@ const LimitCase kLimitCases[] = {
     // so only a few threads can start.
     {"threads that cannot start", {{RLIMIT_STACK, rlim_t(256) << 20}, {RLIMIT_AS, rlim_t(1) << 30}}},
     // Far fewer open files than printers at once.
-    {"few open files", {{RLIMIT_NOFILE, 40}}},
+    {"few open files", {{RLIMIT_NOFILE, 16}}},
 };
 
 class WithinLimits : public NetworkCommandLine, public ::testing::WithParamInterface<LimitCase> {};
@@ -121,7 +121,8 @@ TEST_P(WithinLimits, EveryPrinterGetsTheSettingsAndTheRunEndsWithItsRecord)
     });
     ASSERT_EQ(result.status, 0) << result.outText().toStdString() << result.errText().toStdString();
     for (const auto &printer : printers)
-        EXPECT_EQ(printer->firstJob().value_or("none"), examples::FirstMain) << printer->device().toStdString();
+        EXPECT_EQ(printer->firstJob().value_or("none"), examples::FirstMain)
+            << printer->device().toStdString();
     const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(QString(": sent %1 bytes").arg(examples::FirstMain.size())).size(), 24)
         << result.outText().toStdString();

@@ -2,11 +2,11 @@
 // a failure kept to its own output, each outcome told whole as it ends, and a bound on how many run
 // together.
 
+#include "commands/EachOutput.h"
 #include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "commands/CommandStrings.h"
-#include "commands/EachOutput.h"
 #include "link/FileChannel.h"
 #include "storage/Errors.h"
 #include "storage/Messages.h"

@@ -216,8 +216,8 @@ TEST(PrintSystem, ThatCannotBeReachedIsNamedWithItsPortAndTheRealCause)
     } cases[] = {
         {"refused", "127.0.0.1:" + QString::number(refusing.port()), "Connection refused [ECONNREFUSED].",
          "sudo systemctl start cups"},
-        {"name unknown", "printserver.invalid", "its name could not be looked up: ",
-         "Check the print system's name in CUPS_SERVER"},
+        {"name unknown", "printserver.invalid",
+         "its name could not be looked up: ", "Check the print system's name in CUPS_SERVER"},
         {"never answers", "127.0.0.1:" + QString::number(silent.port()), "no answer within 5 seconds.",
          "sudo systemctl start cups"},
     };

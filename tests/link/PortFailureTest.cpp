@@ -417,7 +417,8 @@ const RemoteCase kRemoteCases[] = {
               f.server = "printserver.invalid:631";
               f.lookupError = EAI_NONAME;
           }),
-     "NET1 (cups:labels) could not be reached: the print system at printserver.invalid:631 does not answer: its "
+     "NET1 (cups:labels) could not be reached: the print system at printserver.invalid:631 does not answer: "
+     "its "
      "name could not be looked up: Name or service not known.",
      "Check the print system's name in CUPS_SERVER"},
     {"out of open files for a printer", network("tcp://192.0.2.7", PortStep::Open, EMFILE),

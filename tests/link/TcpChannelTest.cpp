@@ -61,8 +61,8 @@ const ReachCase kReachCases[] = {
     {"host name reached over IPv6", LoopbackPrinter::Family::IPv6, "NET2", "TCP://localhost:%1"},
     {"serial port name mapped to the network", LoopbackPrinter::Family::IPv4, "COM1", "tcp://127.0.0.1:%1"},
     {"address given as the port's name", LoopbackPrinter::Family::IPv4, "tcp://127.0.0.1:%1", nullptr},
-    {"printer that closes its side before it reads", LoopbackPrinter::Family::IPv4, "NET1", "tcp://127.0.0.1:%1",
-     LoopbackPrinter::Behaviour::HalfClosesThenTakesEverything},
+    {"printer that closes its side before it reads", LoopbackPrinter::Family::IPv4, "NET1",
+     "tcp://127.0.0.1:%1", LoopbackPrinter::Behaviour::HalfClosesThenTakesEverything},
 };
 
 class ReachesThePrinter : public NetworkPort, public ::testing::WithParamInterface<ReachCase> {};
