@@ -10,13 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <memory>
-#include <netinet/in.h>
-#include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -180,33 +175,11 @@ TEST_F(PrintQueue, AJobThePrintSystemNeverSaysItHoldsIsNoJobSent)
     EXPECT_FALSE(channel.isOpen());
 }
 
-// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
-class RefusingPort {
-public:
-    RefusingPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            throw std::runtime_error("no refusing loopback port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
-};
-
 TEST(PrintSystem, ThatCannotBeReachedIsNamedWithItsPortAndTheRealCause)
 {
     TempProgramDir dir;
     dir.write("VLTCurr.ini", "[Port Devices]\nNET1=cups:labels\n");
-    RefusingPort refusing;
+    ClosedPort refusing;
     LoopbackPrinter silent(LoopbackPrinter::Behaviour::NeverAccepts);
     const struct {
         const char *what;

@@ -229,28 +229,6 @@ const FailureCase kFailureCases[] = {
      writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
 };
 
-// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
-class ClosedPort {
-public:
-    ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            throw std::runtime_error("no closed loopback port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
-};
-
 class FailingPrinter : public NetworkPort, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailingPrinter, SaysWhyWithinItsLimit)

@@ -240,3 +240,21 @@ void LoopbackPrinter::takeEverything(int connection)
     }
     m_changed.notify_all();
 }
+
+ClosedPort::ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    socklen_t length = 0;
+    sockaddr_storage address = loopbackAddress(LoopbackPrinter::Family::IPv4, 0, length);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), length) != 0 ||
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        fail("no closed loopback port");
+    }
+    m_port = ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    ::close(m_fd);
+}

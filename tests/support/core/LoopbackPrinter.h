@@ -70,3 +70,17 @@ private:
 
 // The loopback address of the family at a port, and its length.
 sockaddr_storage loopbackAddress(LoopbackPrinter::Family family, quint16 port, socklen_t &length);
+
+// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
