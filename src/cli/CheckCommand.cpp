@@ -69,8 +69,7 @@ public:
         }
         if (!out.json()) {
             text += fixed ? QStringLiteral("Corrected %1 value(s) in %2.\n")
-                                .arg(result.findings.size())
-                                .arg(chosen.sourcePath)
+                                .arg(QString::number(result.findings.size()), chosen.sourcePath)
                           : QStringLiteral("%1 value(s) would be refused; nothing was changed.\n")
                                 .arg(result.findings.size());
             out.text(text);

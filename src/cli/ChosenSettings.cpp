@@ -185,10 +185,9 @@ ChosenSettings chooseSettings(const SettingsOptions &options, const ProfileFile 
     if (options.head) {
         const int n = *options.head;
         if (n < 1 || n > heads.size())
-            throw CliError{ExitUsage, QStringLiteral("--head %1: %2 has heads 1 to %3")
-                                          .arg(n)
-                                          .arg(chosen.type)
-                                          .arg(heads.size())};
+            throw CliError{ExitUsage,
+                           QStringLiteral("--head %1: %2 has heads 1 to %3")
+                               .arg(QString::number(n), chosen.type, QString::number(heads.size()))};
         // As picking the head in the window: the head, and its nominal resistance in the field.
         ControlState head = chosen.values[Setting::PrintHeadType];
         head.text = heads[n - 1];

@@ -50,8 +50,13 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets)
                             "(/dev/ttyUSB0) or file:PATH; repeat for several printers."),
              QStringLiteral("PORT")});
     if (sets & Ports)
-        parser.addOption({QStringLiteral("jobs"), QStringLiteral("At most N printers at once (default 16)."),
-                          QStringLiteral("N")});
+        parser.addOption(
+            {QStringLiteral("jobs"),
+             QStringLiteral(
+                 "At most N printers at once (default 16, at most 64). Print queues (cups:QUEUE) are "
+                 "all served by the one print system, which gains nothing from several at once: to "
+                 "print queues alone, give --jobs 1."),
+             QStringLiteral("N")});
     if (sets & IfChanged)
         parser.addOption({QStringLiteral("if-changed"),
                           QStringLiteral("Leave out each printer whose last successful send of this string "
@@ -110,9 +115,10 @@ int parallelJobs(const QCommandLineParser &parser)
         return DefaultParallelOutputs;
     bool ok = false;
     const int n = parser.value(QStringLiteral("jobs")).toInt(&ok);
-    if (!ok || n < 1)
-        throw CliError{ExitUsage, QStringLiteral("--jobs takes a number from 1 up, not \"%1\"")
-                                      .arg(parser.value(QStringLiteral("jobs")))};
+    if (!ok || n < 1 || n > MaxParallelOutputs)
+        throw CliError{ExitUsage,
+                       QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\"")
+                           .arg(QString::number(MaxParallelOutputs), parser.value(QStringLiteral("jobs")))};
     return n;
 }
 

@@ -32,7 +32,7 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets);
 SettingsOptions settingsOptions(const QCommandLineParser &parser);
 
 // --jobs N: at most N printers at once, DefaultParallelOutputs when not given. Throws CliError for
-// anything but a whole number from 1 up.
+// anything but a whole number from 1 to MaxParallelOutputs.
 int parallelJobs(const QCommandLineParser &parser);
 
 } // namespace cli

@@ -22,6 +22,22 @@ QString portChoices(const QStringList &listed)
     return names.join(QStringLiteral(", "));
 }
 
+void checkAddress(const QString &given)
+{
+    if (deviceKind(given) == DeviceKind::Network && !parseTcpAddress(given))
+        throw CliError{
+            ExitUsage,
+            QStringLiteral("--port \"%1\" is no printer address: write a printer on the network as "
+                           "tcp://HOST or tcp://HOST:PORT, with a port from 1 to 65535 (an IPv6 "
+                           "address in brackets, such as tcp://[2001:db8::7]:9100)")
+                .arg(given)};
+    if (deviceKind(given) == DeviceKind::Queue && !parseQueueName(given))
+        throw CliError{ExitUsage,
+                       QStringLiteral("--port \"%1\" is no print queue: write a queue as cups:QUEUE, "
+                                      "its name without blanks, \"/\", \"\\\", \"#\" or quotes")
+                           .arg(given)};
+}
+
 Target target(const QString &given, bool restart, const QStringList &listed)
 {
     Target t{given, {}, {}};
@@ -37,8 +53,9 @@ Target target(const QString &given, bool restart, const QStringList &listed)
     }
     request.choice = OutputRequest::Choice::Port;
     // A printer on the network or a print queue by its address stands for itself, as it does in
-    // the port list.
+    // the port list; a typing error in it is found here, before any printer gets anything.
     if (isRemoteDevice(given)) {
+        checkAddress(given);
         request.port = given;
         return t;
     }

@@ -106,9 +106,9 @@ QString describeFinding(const Finding &finding, bool fixed)
                                                     .arg(formatGeneral(finding.minimum), formatGeneral(finding.maximum))
                                               : QStringLiteral("at most %1").arg(formatGeneral(finding.maximum));
     return QStringLiteral("%1=%2: %3 (message %4; %5); %6 %7")
-        .arg(QLatin1String(settingRow(finding.setting).key), finding.found, TextCatalogue().message(finding.message))
-        .arg(finding.message)
-        .arg(limits, fixed ? QStringLiteral("set to") : QStringLiteral("--fix sets"), finding.correction);
+        .arg(QLatin1String(settingRow(finding.setting).key), finding.found,
+             TextCatalogue().message(finding.message), QString::number(finding.message), limits,
+             fixed ? QStringLiteral("set to") : QStringLiteral("--fix sets"), finding.correction);
 }
 
 QJsonObject findingObject(const Finding &finding, bool fixed)

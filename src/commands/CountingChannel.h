@@ -8,7 +8,7 @@
 
 struct ChannelCount {
     qsizetype handed = 0; // every byte of every write asked for
-    qsizetype taken = 0;  // whole writes, and the part of a short one
+    qsizetype taken = 0;  // what went out: the writes taken, or what a failure says reached the printer
 };
 
 class CountingChannel : public PortChannel {
@@ -27,15 +27,30 @@ public:
         PortResult result = m_channel->SendString(text);
         if (result)
             m_count.taken += text.size();
-        else if (result.failure().step == PortStep::Write)
-            m_count.taken += result.failure().written;
+        else
+            counted(result.failure());
         return result;
     }
-    PortResult ClosePort() override { return m_channel->ClosePort(); }
+    PortResult ClosePort() override
+    {
+        PortResult result = m_channel->ClosePort();
+        if (!result)
+            counted(result.failure());
+        return result;
+    }
     bool isOpen() const override { return m_channel->isOpen(); }
     void release() noexcept override { m_channel->release(); }
 
 private:
+    // A failure, of a write or of the close, says how much of the whole job went out after all (a
+    // printer may drop what its connection had taken), and that is the count; one without the
+    // job's figures (a step that never wrote) leaves the count as it was.
+    void counted(const PortFailure &failure)
+    {
+        if (failure.length > 0)
+            m_count.taken = failure.written;
+    }
+
     std::unique_ptr<PortChannel> m_channel;
     ChannelCount &m_count;
 };

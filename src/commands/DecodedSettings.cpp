@@ -50,9 +50,8 @@ void takeHead(SettingsFromBytes &settings, const PrinterStore &store, const Prin
     if (!number) {
         settings.notCarried << key(S::PrintHeadType);
         settings.conflicts << QStringLiteral("%1 has no print head of width %2 and type %3")
-                                  .arg(type.name)
-                                  .arg(*store.headWidth())
-                                  .arg(*store.headType());
+                                  .arg(type.name, QString::number(*store.headWidth()),
+                                       QString::number(*store.headType()));
     } else if (*number > 0) {
         takeStored(settings.values, settingRow(S::PrintHeadType), type.heads.at(*number - 1), type.heads);
     } else {

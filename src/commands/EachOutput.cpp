@@ -5,9 +5,12 @@
 #include "storage/Messages.h"
 #include "storage/ProgramDir.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -59,6 +62,25 @@ void runOne(OutputRun &run, const OutputSequence &sequence, const ChannelFactory
     run.bytesHanded = count.handed;
 }
 
+// The descriptors one run may hold at once: its channel, a name look-up's socket, and a print
+// system's second connection that cancels a job; and those the program itself keeps in reserve
+// for the record and the files it reads meanwhile.
+constexpr long FilesPerRun = 4;
+constexpr long FilesInReserve = 16;
+
+// How many runs the open-file limit leaves room for, with what the program holds already: past
+// that, runs would fail for want of a descriptor, which is no fault of their printers.
+std::size_t runsWithinOpenFiles()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return std::size_t(MaxParallelOutputs);
+    const long open =
+        long(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    const long room = long(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - open - FilesInReserve;
+    return std::size_t(std::max(1L, room / FilesPerRun));
+}
+
 } // namespace
 
 std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs,
@@ -87,15 +109,19 @@ std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &output
             }
         }
     };
-    const std::size_t threads = std::min<std::size_t>(std::max(parallel, 1), runs.size());
-    if (threads == 1) {
-        work();
-        return runs;
-    }
+    const std::size_t wanted = std::min(
+        {std::size_t(std::clamp(parallel, 1, MaxParallelOutputs)), runs.size(), runsWithinOpenFiles()});
+    // The caller's thread is one of the workers. A thread the system will not start (too many
+    // processes, no room for its stack) is no reason to give up: the runs are shared out among the
+    // threads that did start, and the caller's thread alone carries them all if none did.
     std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    workers.reserve(wanted - 1);
+    try {
+        while (workers.size() + 1 < wanted)
+            workers.emplace_back(work);
+    } catch (const std::exception &) {
+    }
+    work();
     for (std::thread &worker : workers)
         worker.join();
     return runs;

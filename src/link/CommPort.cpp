@@ -40,6 +40,8 @@ PortResult TCommPort::OpenPort(const QString &name)
     if (opened.fd == InvalidDevice)
         return m_failures.failed(PortStep::Open, opened.error);
     m_handle = opened.fd;
+    m_sent = 0;
+    m_given = 0;
     if (byPath)
         m_isCom = ::isatty(m_handle) == 1;
     return {};
@@ -81,10 +83,14 @@ PortResult TCommPort::SendString(const QByteArray &text)
     if (!isOpen())
         return m_failures.notOpen(PortStep::Write);
     qsizetype written = 0;
-    if (!writeDevice(m_handle, text, written, writeLimit(PortTimeouts, text.size())))
-        return m_failures.failed(PortStep::Write, errno, written, text.size());
+    const bool wrote = writeDevice(m_handle, text, written, writeLimit(PortTimeouts, text.size()));
+    const int error = errno;
+    m_sent += written;
+    m_given += text.size();
+    if (!wrote)
+        return m_failures.failed(PortStep::Write, error, m_sent, m_given);
     if (written != text.size())
-        return m_failures.failed(PortStep::Write, 0, written, text.size());
+        return m_failures.failed(PortStep::Write, 0, m_sent, m_given);
     return {};
 }
 

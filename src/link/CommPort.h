@@ -48,6 +48,8 @@ private:
     PortDeviceMap m_devices;
     Naming m_naming = Naming::PortNames;
     int m_handle = InvalidDevice;
+    qsizetype m_sent = 0;  // bytes of the job that went out since the open
+    qsizetype m_given = 0; // bytes the job was given since the open
     bool m_isCom = false;
     // Names what the last OpenPort was asked for when a later step fails.
     StepFailures m_failures{PortFailure::Channel::Port};

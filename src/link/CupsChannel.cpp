@@ -3,14 +3,19 @@
 #include "link/NetworkDevices.h"
 
 #include "link/CupsLibrary.h"
+#include "link/NameLookup.h"
+#include "link/TcpChannel.h"
 
 #include <cerrno>
 #include <cstring>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+int localConnectionError(const char *server);
 
 // Every caller below has made sure the library is there: the channel when it opens, the list of
 // queues before it asks.
@@ -40,12 +45,40 @@ const char *noPassword(const char *, http_t *, const char *, const char *, void 
 }
 
 // Why the print system did not take the connection. The client library leaves no usable errno, so
-// a print system on a local socket (as it usually is) is asked once more, directly; for one on
-// another computer only "not reached" is known.
-int connectionError(const char *server)
+// the print system is asked once more, directly: on its local socket, or (as the client library
+// names a print system that has no socket here, "localhost" among them) at its address and port,
+// looked up and connected to within the same limits.
+struct Unreached {
+    int error = 0;
+    int lookupError = 0;
+    bool timedOut = false; // the look-up or the connection had no answer within the limit
+};
+
+Unreached connectionError(const char *server, int port)
 {
-    if (server[0] != '/')
-        return EHOSTUNREACH;
+    Unreached why;
+    if (server[0] != '/') {
+        const LookupResult found = lookUpHost(QString::fromUtf8(server), quint16(port), PrintSystemLimit);
+        if (found.addresses.empty()) {
+            why.lookupError = found.error != 0 ? found.error : EAI_NONAME;
+            why.timedOut = found.timedOut;
+            return why;
+        }
+        const int fd = connectWithin(found.addresses, PrintSystemLimit, why.error);
+        if (fd >= 0) {
+            ::close(fd);
+            // Answering now, but not a moment ago: the print system was starting or stopping.
+            why.error = ECONNREFUSED;
+        }
+        why.timedOut = why.error == ETIMEDOUT;
+        return why;
+    }
+    why.error = localConnectionError(server);
+    return why;
+}
+
+int localConnectionError(const char *server)
+{
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (std::strlen(server) >= sizeof address.sun_path)
@@ -61,7 +94,7 @@ int connectionError(const char *server)
     return error != 0 ? error : ECONNREFUSED;
 }
 
-http_t *connectToPrintSystem(int &error)
+http_t *connectToPrintSystem(Unreached &why)
 {
     cups().setPasswordCB2(noPassword, nullptr);
     // The client library keeps the print system it named first; each connection asks afresh
@@ -71,11 +104,22 @@ http_t *connectToPrintSystem(int &error)
     http_t *http = cups().connect2(cups().server(), cups().port(), nullptr, AF_UNSPEC, cups().encryption(), 1,
                                    int(PrintSystemLimit.count()), nullptr);
     if (!http) {
-        error = connectionError(cups().server());
+        why = connectionError(cups().server(), cups().port());
         return nullptr;
     }
     cups().setTimeout(http, double(PrintSystemLimit.count()) / 1000.0, giveUp, nullptr);
     return http;
+}
+
+// The print system as the messages name it: its local socket, or its computer with the port.
+QString printSystemAddress()
+{
+    const QString server = QString::fromUtf8(cups().server());
+    if (server.startsWith(QLatin1Char('/')))
+        return server;
+    const QString host =
+        server.contains(QLatin1Char(':')) ? QLatin1Char('[') + server + QLatin1Char(']') : server;
+    return host + QLatin1Char(':') + QString::number(cups().port());
 }
 
 struct HttpCloser {
@@ -132,10 +176,47 @@ QueueState askQueue(http_t *http, const QByteArray &queue)
     return state;
 }
 
+// What the print system says of a job it was given: whether it holds it to print (pending, held,
+// printing, stopped with its printer, or printed), and how many documents and kilobytes it holds.
+struct JobState {
+    bool answered = false;
+    ipp_jstate_t state = IPP_JSTATE_ABORTED;
+    int documents = 0;
+    int kilobytes = -1; // -1: not said
+    bool keeps() const { return answered && state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED; }
+};
+
+JobState askJob(http_t *http, int job)
+{
+    char uri[HTTP_MAX_URI];
+    cups().assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups().port(),
+                        "/jobs/%d", job);
+    IppMessage request(cups().newRequest(IPP_OP_GET_JOB_ATTRIBUTES));
+    cups().addString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    static const char *const wanted[] = {"job-state", "number-of-documents", "job-k-octets"};
+    cups().addStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      int(sizeof wanted / sizeof *wanted), nullptr, wanted);
+    IppMessage response(cups().doRequest(http, request.release(), "/"));
+    JobState state;
+    if (!response || cups().lastError() > IPP_STATUS_OK_CONFLICTING || cups().error(http) != 0)
+        return state;
+    ipp_attribute_t *jobState = cups().findAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (!jobState)
+        return state;
+    state.answered = true;
+    state.state = ipp_jstate_t(cups().getInteger(jobState, 0));
+    if (ipp_attribute_t *documents =
+            cups().findAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER))
+        state.documents = cups().getInteger(documents, 0);
+    if (ipp_attribute_t *size = cups().findAttribute(response.get(), "job-k-octets", IPP_TAG_INTEGER))
+        state.kilobytes = cups().getInteger(size, 0);
+    return state;
+}
+
 void cancelJob(const QByteArray &queue, int job)
 {
-    int error = 0;
-    if (HttpConnection http{connectToPrintSystem(error)})
+    Unreached why;
+    if (HttpConnection http{connectToPrintSystem(why)})
         cups().cancelJob2(http.get(), queue.constData(), job, 0);
 }
 
@@ -162,8 +243,10 @@ bool CupsChannel::isOpen() const
 PortFailure CupsChannel::failureAt(PortStep step, int error) const
 {
     PortFailure failure = m_failures.at(step, error);
-    failure.server =
-        cupsLibrary() ? QString::fromUtf8(cups().server()) : QString::fromLatin1(CupsLibraryName);
+    // A job that fails is cancelled, or was never made: none of it reaches the printer.
+    failure.written = 0;
+    failure.length = m_given;
+    failure.server = cupsLibrary() ? printSystemAddress() : QString::fromLatin1(CupsLibraryName);
     return failure;
 }
 
@@ -207,6 +290,7 @@ PortResult CupsChannel::OpenPort(const QString &name)
     release();
     m_failures.setTarget(name, m_devices.devicePath(name));
     m_broken = false;
+    m_given = 0;
     const auto queue = parseQueueName(m_failures.device());
     if (!queue)
         return m_failures.refused(DeviceRefusal::NotAnAddress);
@@ -216,11 +300,12 @@ PortResult CupsChannel::OpenPort(const QString &name)
         // The print system's client is not installed: say so as for a print system that is not there.
         return describedFailure(failureAt(PortStep::Open, ELIBACC));
     }
-    int error = 0;
-    HttpConnection http(connectToPrintSystem(error));
+    Unreached why;
+    HttpConnection http(connectToPrintSystem(why));
     if (!http) {
-        PortFailure failure = failureAt(PortStep::Open, error);
-        if (error == ETIMEDOUT)
+        PortFailure failure = failureAt(PortStep::Open, why.error);
+        failure.lookupError = why.lookupError;
+        if (why.timedOut)
             failure.limitMs = int(PrintSystemLimit.count());
         return describedFailure(std::move(failure));
     }
@@ -265,6 +350,7 @@ PortResult CupsChannel::SendString(const QByteArray &text)
     // An empty piece of a chunked request would end the document.
     if (text.isEmpty())
         return {};
+    m_given += text.size();
     if (cups().writeRequestData(m_connection->http.get(), text.constData(), size_t(text.size())) ==
         HTTP_STATUS_CONTINUE)
         return {};
@@ -279,13 +365,25 @@ PortResult CupsChannel::ClosePort()
     // The write that failed is the failure that counts; the job is only dropped.
     if (m_broken)
         return dropped(m_failures.broken(PortStep::Close));
-    if (cups().finishDocument(m_connection->http.get(), m_connection->queue.constData()) >
-        IPP_STATUS_OK_CONFLICTING)
+    http_t *http = m_connection->http.get();
+    // The answer to the end of the document may never come (a print system that stopped or went
+    // away meanwhile); the library then says nothing useful of the document, so the connection's
+    // own error and the job's state decide. A job counts only once the print system says it holds
+    // all of it.
+    const ipp_status_t finished = cups().finishDocument(http, m_connection->queue.constData());
+    if (cups().error(http) != 0 || finished > IPP_STATUS_OK_CONFLICTING)
         return dropped(printSystemFailure(PortStep::Close));
+    const JobState job = askJob(http, m_connection->job);
+    if (!job.answered)
+        return dropped(printSystemFailure(PortStep::Close));
+    const qsizetype kilobytes = (m_given + 1023) / 1024;
+    if (!job.keeps() || job.documents < 1 || (job.kilobytes >= 0 && job.kilobytes < kilobytes))
+        return dropped(refused(PortStep::Close, QueueProblem::Refused,
+                               QStringLiteral("job %1 holds no complete document").arg(m_connection->job)));
 
-    const int job = m_connection->job;
+    const int number = m_connection->job;
     m_connection.reset();
-    return PortResult::queuedAs(job);
+    return PortResult::queuedAs(number);
 }
 
 void CupsChannel::release() noexcept
@@ -304,8 +402,8 @@ std::optional<QStringList> printQueues()
 {
     if (!cupsLibrary())
         return std::nullopt;
-    int error = 0;
-    HttpConnection http(connectToPrintSystem(error));
+    Unreached why;
+    HttpConnection http(connectToPrintSystem(why));
     if (!http)
         return std::nullopt;
     QStringList names;

@@ -34,8 +34,10 @@ public:
     bool IsComPort() const override { return false; }
     // Adds text to the job.
     PortResult SendString(const QByteArray &text) override;
-    // Completes the job: the result carries the queue's number for it. After a failed write the job
-    // is cancelled instead, so that the printer gets none of it.
+    // Completes the job and asks the print system whether it holds the whole document: only then
+    // does the result carry the queue's number for it. A print system that does not answer, or a
+    // job it does not keep, fails, and the job is cancelled, as it is after a failed write, so that
+    // the printer gets none of it.
     PortResult ClosePort() override;
     bool isOpen() const override;
     // Cancels a job that was not completed.
@@ -51,6 +53,7 @@ private:
     PortDeviceMap m_devices;
     std::unique_ptr<Connection> m_connection;
     bool m_broken = false; // a write failed: the job must not be completed
+    qsizetype m_given = 0; // bytes given to the job since the open
     StepFailures m_failures{PortFailure::Channel::Queue};
     QString m_queue;
 };

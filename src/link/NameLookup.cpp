@@ -113,9 +113,9 @@ LookupResult lookUpHost(const QString &host, quint16 port, std::chrono::millisec
             pending->done.notify_all();
         }).detach();
     } catch (const std::system_error &) {
-        LookupResult none;
-        none.error = EAI_SYSTEM;
-        return none;
+        // No thread to wait on within the limit: the look-up is made here, as long as it takes,
+        // rather than failed for a reason that is no fault of the name.
+        return resolve(name, service, AI_ADDRCONFIG);
     }
     std::unique_lock<std::mutex> hold(pending->lock);
     if (!pending->done.wait_for(hold, limit, [&] { return pending->finished; })) {

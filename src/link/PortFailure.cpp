@@ -124,13 +124,10 @@ QString whatTheDeviceIs(const QString &device, const Wording &text)
     if (identity->sysClass.isEmpty())
         return text("PortKindOther",
                     "%1 is a character device of major %2 that is no serial or parallel port")
-            .arg(device)
-            .arg(identity->major);
+            .arg(device, QString::number(identity->major));
     return text("PortKindOtherClass",
                 "%1 is a character device of major %2 (class %3) that is no serial or parallel port")
-        .arg(device)
-        .arg(identity->major)
-        .arg(identity->sysClass);
+        .arg(device, QString::number(identity->major), identity->sysClass);
 }
 
 bool isTerminalDevice(const QString &device)
@@ -168,6 +165,13 @@ QString stepHeadline(PortStep step, const Wording &text)
     return text("PortReasonClose", "%1 (%2) could not be closed: %3.");
 }
 
+// A printer's address given as it is (on the command line), rather than as an entry of "Port
+// Devices": the advice speaks of the address, not of an entry the user never wrote.
+bool addressGivenAsIs(const PortFailure &failure)
+{
+    return failure.port == failure.device;
+}
+
 QString networkText(const PortFailure &failure, const Wording &text)
 {
     const auto address = parseTcpAddress(failure.device);
@@ -181,15 +185,27 @@ QString networkText(const PortFailure &failure, const Wording &text)
                                 : QString::fromLocal8Bit(::gai_strerror(failure.lookupError));
         lines << text("PortReasonLookup", "%1 (%2) could not be reached: looking up %3 failed: %4.")
                      .arg(failure.port, failure.device, host, why);
-        lines << (noAnswer ? text("PortReasonNameServer",
-                                  "The name server did not answer. Check this computer's network connection, or "
-                                  "write the printer's address in place of its name in the section \"Port "
-                                  "Devices\" of %1.")
-                           : text("PortReasonNameUnknown",
-                                  "No computer of that name is known. Check the name in the section \"Port "
-                                  "Devices\" of %1, or write the printer's address there instead (such as "
-                                  "tcp://192.0.2.7:9100)."))
-                     .arg(currentStatePath());
+        if (addressGivenAsIs(failure))
+            lines << (noAnswer
+                          ? text("PortReasonNameServerGiven",
+                                 "The name server did not answer. Check this computer's network connection, "
+                                 "or give the printer's address in place of its name (such as "
+                                 "tcp://192.0.2.7:9100).")
+                          : text("PortReasonNameUnknownGiven",
+                                 "No computer of that name is known. Check the name in %1, or give the "
+                                 "printer's address instead (such as tcp://192.0.2.7:9100).")
+                                .arg(failure.device));
+        else
+            lines << (noAnswer
+                          ? text("PortReasonNameServer",
+                                 "The name server did not answer. Check this computer's network connection, "
+                                 "or write the printer's address in place of its name in the section \"Port "
+                                 "Devices\" of %1.")
+                          : text("PortReasonNameUnknown",
+                                 "No computer of that name is known. Check the name in the section \"Port "
+                                 "Devices\" of %1, or write the printer's address there instead (such as "
+                                 "tcp://192.0.2.7:9100)."))
+                         .arg(currentStatePath());
         return lines.join(QLatin1Char('\n'));
     }
     const QString headline = failure.step == PortStep::Open
@@ -233,6 +249,13 @@ QString networkText(const PortFailure &failure, const Wording &text)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A print system on this computer: its local socket, or the loopback address.
+bool isThisComputer(const QString &server)
+{
+    return server.startsWith(QLatin1Char('/')) || server.startsWith(QLatin1String("localhost:")) ||
+           server.startsWith(QLatin1String("127.")) || server.startsWith(QLatin1String("[::1]:"));
+}
+
 QString queueText(const PortFailure &failure, const Wording &text)
 {
     const QString queue = parseQueueName(failure.device).value_or(failure.device);
@@ -243,11 +266,17 @@ QString queueText(const PortFailure &failure, const Wording &text)
     };
     switch (failure.queue) {
     case QueueProblem::NoQueue:
-        lines << text("PortReasonNoQueue", "%1 (%2) could not be used: the print system has no queue named %3.")
+        lines << text("PortReasonNoQueue",
+                      "%1 (%2) could not be used: the print system has no queue named %3.")
                      .arg(failure.port, failure.device, queue)
-              << text("PortReasonCheckQueue", "\"veltool --find-ports\" lists the print system's queues. Correct "
-                                              "the queue's name in the section \"Port Devices\" of %1.")
-                     .arg(currentStatePath());
+              << (addressGivenAsIs(failure)
+                      ? text("PortReasonCheckQueueGiven", "\"veltool --find-ports\" lists the print system's "
+                                                          "queues. Check the queue's name in %1.")
+                            .arg(failure.device)
+                      : text("PortReasonCheckQueue",
+                             "\"veltool --find-ports\" lists the print system's queues. "
+                             "Correct the queue's name in the section \"Port Devices\" of %1.")
+                            .arg(currentStatePath()));
         break;
     case QueueProblem::Stopped:
         lines << text("PortReasonQueueStopped", "%1 (%2) could not be used: the queue %3 is stopped.")
@@ -267,17 +296,52 @@ QString queueText(const PortFailure &failure, const Wording &text)
         break;
     case QueueProblem::Refused:
         lines << text("PortReasonJobRefused", "The print system refused the job for %1 (%2): %3.")
-                     .arg(failure.port, failure.device, failure.reason);
+                     .arg(failure.port, failure.device, failure.reason)
+              << text("PortReasonJobNotKept",
+                      "The printer gets none of this job. \"lpstat -t\" shows what the print "
+                      "system says of its queues and jobs; check the queue there, then try "
+                      "again.");
         break;
     case QueueProblem::None:
         if (failure.step == PortStep::Open) {
+            const QString why =
+                failure.lookupError == 0 ? cause(failure, text)
+                : failure.limitMs > 0
+                    ? text("PortReasonNoAnswer", "no answer within %1 seconds").arg(seconds(failure.limitMs))
+                    : text("PortReasonPrintSystemName", "its name could not be looked up: %1")
+                          .arg(QString::fromLocal8Bit(::gai_strerror(failure.lookupError)));
             lines << text("PortReasonNoPrintSystem",
                           "%1 (%2) could not be reached: the print system at %3 does not answer: %4.")
-                         .arg(failure.port, failure.device, failure.server, cause(failure, text))
-                  << text("PortReasonStartPrintSystem", "Check that the print system (CUPS) is installed and "
-                                                        "running, for example with: sudo systemctl start cups.");
+                         .arg(failure.port, failure.device, failure.server, why);
+            if (failure.lookupError != 0)
+                lines << text("PortReasonPrintSystemUnknown",
+                              "Check the print system's name in CUPS_SERVER, or in the line ServerName of "
+                              "~/.cups/client.conf or /etc/cups/client.conf.");
+            else if (isThisComputer(failure.server))
+                lines << text("PortReasonStartPrintSystem",
+                              "Check that the print system (CUPS) is installed and "
+                              "running, for example with: sudo systemctl start cups.");
+            else
+                lines << text(
+                    "PortReasonRemotePrintSystem",
+                    "Check that the print system runs on that computer and takes connections at that "
+                    "port, or correct CUPS_SERVER, or the line ServerName of ~/.cups/client.conf or "
+                    "/etc/cups/client.conf.");
         } else {
-            lines << stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text));
+            lines
+                << stepHeadline(failure.step, text).arg(failure.port, failure.device, cause(failure, text))
+                << (failure.error == ETIMEDOUT
+                        ? text("PortReasonPrintSystemSilent",
+                               "The print system stopped answering before it said it held the whole job, so "
+                               "the job does not count as sent, and the printer may get none of it. Check "
+                               "that "
+                               "the print system (CUPS) is running, for example with: systemctl status cups, "
+                               "then try again.")
+                        : text("PortReasonPrintSystemBroke",
+                               "The print system broke the connection off before it held the whole job, so "
+                               "the "
+                               "printer gets none of it. Check that the print system (CUPS) is running, for "
+                               "example with: systemctl status cups, then try again."));
         }
         break;
     }
@@ -357,6 +421,16 @@ QString portFailureText(const PortFailure &failure, const TextCatalogue &texts)
                     "section \"Port Devices\" of %1.")
                    .arg(currentStatePath());
     }
+    // The program's own limit, not the printer: the advice must not send the user to the printer.
+    if (failure.error == EMFILE || failure.error == ENFILE)
+        return stepHeadline(failure.step, text)
+                   .arg(failure.port, failure.device, systemError(failure.error)) +
+               QLatin1Char('\n') +
+               text("PortReasonOutOfFiles",
+                    "This computer ran out of open files for this program; the printer is not at fault. Send "
+                    "to "
+                    "fewer printers at once (--jobs), or raise the limit of open files (ulimit -n), then try "
+                    "again.");
     if (failure.channel == PortFailure::Channel::Network)
         return networkText(failure, text);
     if (failure.channel == PortFailure::Channel::Queue)

@@ -41,8 +41,11 @@ struct PortFailure {
     QString device; // the device the name stands for ("/dev/ttyS0"); empty when it stands for none
     PortStep step = PortStep::Open;
     int error = 0;         // the errno of the failed call; 0 for a write the port did not take in time
-    qsizetype written = 0; // for a write: how much of it went out
-    qsizetype length = 0;  // and how long it was
+    // For a job that failed once bytes were given to it: how many of them went out (reached the
+    // printer or its connection), and how many the job had been given by then, over all its writes
+    // since the open; the part of a failed write that never left is not counted.
+    qsizetype written = 0;
+    qsizetype length = 0;
     DeviceRefusal refusal = DeviceRefusal::None;
     int lookupError = 0;   // a network printer's name that did not resolve: getaddrinfo's EAI_ code
     int limitMs = 0;       // the time limit that ran out, where one did (error ETIMEDOUT or a look-up)

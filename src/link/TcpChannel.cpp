@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -76,14 +77,45 @@ void abortConnection(int fd)
     ::close(fd);
 }
 
-// Bytes written that the printer has not acknowledged yet.
+// Bytes written that the printer has not acknowledged yet; -1 when the system does not say.
 int unacknowledged(int fd)
 {
     int queued = 0;
-    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
+// What the printer's side has acknowledged on this connection so far, its count of the
+// connection's opening included. Unlike what is still queued, this stays known after a reset.
+quint64 acknowledgedSoFar(int fd)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+        return 0;
+    return info.tcpi_bytes_acked;
+}
+
+// How often the close looks again whether the printer has acknowledged everything: the system
+// tells of no such moment, so it is asked.
+constexpr milliseconds DrainLookAgain{5};
+
 } // namespace
+
+int connectWithin(const std::vector<SocketAddress> &addresses, milliseconds limit, int &error)
+{
+    // One deadline for all the addresses: a name with many must not multiply the wait.
+    const auto deadline = Clock::now() + limit;
+    error = ETIMEDOUT;
+    for (const SocketAddress &candidate : addresses) {
+        if (Clock::now() >= deadline)
+            break;
+        const int fd = connectTo(candidate, deadline, error);
+        if (fd >= 0)
+            return fd;
+    }
+    return -1;
+}
 
 TcpChannel::~TcpChannel()
 {
@@ -96,6 +128,7 @@ PortResult TcpChannel::OpenPort(const QString &name)
     m_failures.setTarget(name, m_devices.devicePath(name));
     m_broken = false;
     m_sent = 0;
+    m_given = 0;
     const auto address = parseTcpAddress(m_failures.device());
     if (!address)
         return m_failures.refused(DeviceRefusal::NotAnAddress);
@@ -109,15 +142,11 @@ PortResult TcpChannel::OpenPort(const QString &name)
         return describedFailure(std::move(failure));
     }
 
-    // One deadline for all the addresses: a name with many must not multiply the wait.
-    const auto deadline = Clock::now() + NetworkConnectLimit;
-    int error = ETIMEDOUT;
-    for (const SocketAddress &candidate : found.addresses) {
-        if (Clock::now() >= deadline)
-            break;
-        m_socket = connectTo(candidate, deadline, error);
-        if (m_socket >= 0)
-            return {};
+    int error = 0;
+    m_socket = connectWithin(found.addresses, NetworkConnectLimit, error);
+    if (m_socket >= 0) {
+        m_acknowledgedAtOpen = acknowledgedSoFar(m_socket);
+        return {};
     }
     PortFailure failure = m_failures.at(PortStep::Open, error);
     if (error == ETIMEDOUT)
@@ -142,11 +171,25 @@ PortResult TcpChannel::SendString(const QByteArray &text)
     const bool wrote = writeSocket(m_socket, text, written, writeLimit(PortTimeouts, text.size()));
     const int error = errno;
     m_sent += written;
+    m_given += text.size();
     if (!wrote || written != text.size()) {
         m_broken = true;
-        return m_failures.failed(PortStep::Write, wrote ? 0 : error, written, text.size());
+        return failedJob(PortStep::Write, wrote ? 0 : error);
     }
     return {};
+}
+
+qsizetype TcpChannel::delivered() const
+{
+    const quint64 acknowledged = acknowledgedSoFar(m_socket);
+    const quint64 data = acknowledged > m_acknowledgedAtOpen ? acknowledged - m_acknowledgedAtOpen : 0;
+    // The end of the data is acknowledged as one more.
+    return qsizetype(std::min<quint64>(data, quint64(m_sent)));
+}
+
+PortResult TcpChannel::failedJob(PortStep step, int error) const
+{
+    return m_failures.failed(step, error, delivered(), m_given);
 }
 
 PortResult TcpChannel::closed(PortResult result)
@@ -169,29 +212,41 @@ PortResult TcpChannel::ClosePort()
 
     // The end of the data; a connection the printer already reset has no writing side left.
     if (::shutdown(m_socket, SHUT_WR) != 0)
-        return closed(m_failures.failed(PortStep::Close, errno == ENOTCONN ? ECONNRESET : errno));
+        return closed(failedJob(PortStep::Close, errno == ENOTCONN ? ECONNRESET : errno));
 
     // The printer closes its side once it has read everything. What it sends meanwhile (a status)
     // is of no use here and is read only to make room.
     const auto deadline = Clock::now() + NetworkCloseLimit;
     char discard[4096];
-    for (;;) {
+    bool peerClosed = false;
+    while (!peerClosed) {
         const int events = waitFor(m_socket, POLLIN, deadline);
         if (events < 0)
-            return closed(m_failures.failed(PortStep::Close, errno));
+            return closed(failedJob(PortStep::Close, errno));
         if (events == 0)
             break;
         const ssize_t n = ::recv(m_socket, discard, sizeof discard, 0);
         if (n == 0)
-            return closed({});
-        if (n < 0 && errno != EINTR && errno != EAGAIN)
-            return closed(m_failures.failed(PortStep::Close, errno));
+            peerClosed = true;
+        else if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return closed(failedJob(PortStep::Close, errno));
     }
-    // A printer may keep its side open; it has the data once its system has acknowledged it all.
-    const int left = unacknowledged(m_socket);
-    if (left > 0)
-        return closed(m_failures.failed(PortStep::Write, 0, m_sent - left, m_sent));
-    return closed({});
+    // Whether the printer closed its side or keeps it open, it has the data only once its system
+    // has acknowledged every byte: a printer may close its side at once and read nothing, and
+    // what the kernel still holds would go out, or not, after the program has ended.
+    // A reset empties the queue as well, so the count acknowledged decides.
+    for (;;) {
+        if (unacknowledged(m_socket) == 0 && delivered() == m_sent)
+            return closed({});
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0)
+            return closed(failedJob(PortStep::Close, error));
+        const int wait = std::min(pollMs(deadline), int(DrainLookAgain.count()));
+        if (wait <= 0)
+            return closed(failedJob(PortStep::Write, 0));
+        ::poll(nullptr, 0, wait);
+    }
 }
 
 void TcpChannel::release() noexcept

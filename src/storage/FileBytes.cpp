@@ -85,6 +85,6 @@ QString userNameOf(uid_t uid)
 QString ownerAndMode(const struct stat &st)
 {
     return QStringLiteral("owner %1, mode %2")
-        .arg(userNameOf(st.st_uid))
-        .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0'));
+        .arg(userNameOf(st.st_uid),
+             QString::number(st.st_mode & 07777, 8).rightJustified(3, QLatin1Char('0')));
 }

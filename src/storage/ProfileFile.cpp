@@ -158,9 +158,7 @@ QString ProfileFile::loadProblemMessage() const
         return QStringLiteral(
                    "The file %1 is too large (%2 bytes; a profile file may have at most %3 bytes). "
                    "It was not read, and it will not be written.")
-            .arg(m_path)
-            .arg(m_loadedSize)
-            .arg(MaxFileSize);
+            .arg(m_path, QString::number(m_loadedSize), QString::number(MaxFileSize));
     case LoadProblem::NotAFile:
         return QStringLiteral("%1 is not a file (a folder or device has that name). It was not read.")
             .arg(m_path);

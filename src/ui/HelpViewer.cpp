@@ -120,8 +120,7 @@ QString THelpViewer::topicHtml(const HelpFile &file, int index)
                 html += span.text.toHtmlEscaped();
             else
                 html += QStringLiteral("<a href=\"topic:%1\">%2</a>")
-                            .arg(span.target)
-                            .arg(span.text.toHtmlEscaped());
+                            .arg(QString::number(span.target), span.text.toHtmlEscaped());
         }
         html += item ? QStringLiteral("</li>\n") : QStringLiteral("</p>\n");
     }
@@ -142,8 +141,7 @@ bool showHelp(const QString &path, Start start, int context, QWidget *parent)
         const int topic = start == Start::Contents ? file.contentsTopic() : file.topicByNumber(context);
         if (topic < 0) {
             showErrorBox(QStringLiteral("The help file %1 has no topic for help context %2.")
-                             .arg(fullPath)
-                             .arg(context));
+                             .arg(fullPath, QString::number(context)));
             return false;
         }
         THelpViewer viewer(std::move(file), parent);

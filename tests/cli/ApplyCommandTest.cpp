@@ -2,16 +2,20 @@
 // script reads, what is recorded and what is refused before anything is sent.
 
 #include "CaseName.h"
+#include "EnvironmentGuard.h"
 #include "InsideRun.h"
+#include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "WorkedExampleStrings.h"
+#include "cli/SettingsCheck.h"
 #include "storage/History.h"
 #include "storage/ProfileFile.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <net/if.h>
 #include <sys/stat.h>
 
 namespace {
@@ -314,13 +318,27 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefusedCases[] = {
-    {"no printers at once", {"--jobs", "0"}, "--jobs takes a number from 1 up, not \"0\""},
-    {"fewer than none", {"--jobs", "-2"}, "--jobs takes a number from 1 up, not \"-2\""},
-    {"no number", {"--jobs", "two"}, "--jobs takes a number from 1 up, not \"two\""},
+    {"no printers at once", {"--jobs", "0"}, "--jobs takes a number from 1 to 64, not \"0\""},
+    {"fewer than none", {"--jobs", "-2"}, "--jobs takes a number from 1 to 64, not \"-2\""},
+    {"more than the most", {"--jobs", "65"}, "--jobs takes a number from 1 to 64, not \"65\""},
+    {"no number", {"--jobs", "two"}, "--jobs takes a number from 1 to 64, not \"two\""},
     {"a key that is not there", {"--set", "Print  Speed=120"}, "--set: there is no setting \"Print  Speed\""},
     {"a blank value for a number",
      {"--set", "Print Speed= "},
      "--set: \"\" is not a whole number for Print Speed"},
+    {"a network port past the last",
+     {"--port", "tcp://127.0.0.1:65536"},
+     "--port \"tcp://127.0.0.1:65536\" is no printer address: write a printer on the network as tcp://HOST "
+     "or "
+     "tcp://HOST:PORT, with a port from 1 to 65535"},
+    {"network port 0", {"--port", "tcp://127.0.0.1:0"}, "--port \"tcp://127.0.0.1:0\" is no printer address"},
+    {"a network port that is no number",
+     {"--port", "tcp://printer:abc"},
+     "--port \"tcp://printer:abc\" is no printer address"},
+    {"an empty network port", {"--port", "TCP://[::1]:"}, "--port \"TCP://[::1]:\" is no printer address"},
+    {"a queue with a blank",
+     {"--port", "cups:a b"},
+     "--port \"cups:a b\" is no print queue: write a queue as cups:QUEUE"},
 };
 
 class RefusedBeforeSending : public ApplyCommand, public ::testing::WithParamInterface<RefusedCase> {};
@@ -418,5 +436,43 @@ TEST_P(OneUnitFitted, TheSendCheckRefusesItsLargestRollOutOfRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, OneUnitFitted, ::testing::ValuesIn(kFittedCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// What the user wrote is printed as written, percent signs and all
+
+TEST_F(ApplyCommand, APercentSignInAnAddressOrAPathIsPrintedAsGiven)
+{
+    LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything, LoopbackPrinter::Family::IPv6);
+    // No print system: the queue fails, and its line must still name it as given.
+    EnvironmentGuard noPrintSystem("CUPS_SERVER", QFile::encodeName(dir.path("no-print-system.sock")));
+    // The loopback interface's number as the address's scope: "%1" on most systems.
+    const QString scoped = QString("tcp://[::1%") + QString::number(::if_nametoindex("lo")) +
+                           "]:" + QString::number(printer.port());
+    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--no-record", "--port", scoped,
+                                   "--port", "file:out%1x.PRN", "--port", "cups:%2e%2e"});
+    const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
+    const QString bytes = QString::number(examples::FirstMain.size());
+    EXPECT_TRUE(lines.contains(scoped + ": sent " + bytes + " bytes")) << result.outText().toStdString();
+    EXPECT_EQ(printer.firstJob().value_or("none"), examples::FirstMain);
+    EXPECT_TRUE(lines.contains("file:out%1x.PRN: wrote " + bytes + " bytes"))
+        << result.outText().toStdString();
+    EXPECT_EQ(dir.read("out%1x.PRN"), examples::FirstMain);
+    const QStringList queue = lines.filter("cups:%2e%2e: failed after 0 bytes: cups:%2e%2e (cups:%2e%2e) ");
+    EXPECT_EQ(queue.size(), 1) << result.outText().toStdString();
+}
+
+TEST(Finding, AValueWithPercentSignsIsDescribedAsItWasFound)
+{
+    cli::Finding finding;
+    finding.setting = Setting::HeatSetting;
+    finding.message = 5;
+    finding.found = "%5%6";
+    finding.minimum = 1;
+    finding.maximum = 30;
+    finding.correction = "30";
+    const QString text = cli::describeFinding(finding, false);
+    EXPECT_TRUE(text.contains("=%5%6: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("; limits 1 to 30); --fix sets 30")) << text.toStdString();
+}
 
 } // namespace

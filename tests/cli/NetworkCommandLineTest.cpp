@@ -2,6 +2,7 @@
 // real veltool in a child process, listeners of the test's own on the loopback address, and a
 // print system of the test's own whose raw queue hands its jobs to such a listener.
 
+#include "CaseName.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
 #include "TempProgramDir.h"
@@ -12,7 +13,14 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
 namespace {
+
+using testcases::PrintTo;
 
 class NetworkCommandLine : public ::testing::Test {
 protected:
@@ -76,5 +84,51 @@ TEST_F(NetworkCommandLine,
     ASSERT_EQ(stopped.size(), 1) << result.outText().toStdString();
     EXPECT_TRUE(stopped[0].contains("the queue paused is stopped")) << stopped[0].toStdString();
 }
+
+// ---------------------------------------------------------------------------------------------
+// A run within the system's limits: fewer threads or files than asked for still reach every printer
+
+struct LimitCase {
+    const char *name;
+    std::vector<std::pair<int, rlim_t>> limits; // set in the child before it becomes veltool
+};
+
+const LimitCase kLimitCases[] = {
+    // Each thread's stack takes a quarter of a gigabyte of the address space the process may have,
+    // so only a few threads can start.
+    {"threads that cannot start", {{RLIMIT_STACK, rlim_t(256) << 20}, {RLIMIT_AS, rlim_t(1) << 30}}},
+    // Far fewer open files than printers at once.
+    {"few open files", {{RLIMIT_NOFILE, 16}}},
+};
+
+class WithinLimits : public NetworkCommandLine, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(WithinLimits, EveryPrinterGetsTheSettingsAndTheRunEndsWithItsRecord)
+{
+    const LimitCase &c = GetParam();
+    std::vector<std::unique_ptr<LoopbackPrinter>> printers;
+    QStringList arguments{"apply", "--settings", "first.CFG", "--jobs", "64"};
+    for (int i = 0; i < 24; ++i) {
+        printers.push_back(std::make_unique<LoopbackPrinter>(LoopbackPrinter::Behaviour::TakesEverything));
+        arguments << "--port" << printers.back()->device();
+    }
+    const auto limits = c.limits;
+    const VeltoolRun result = veltool.run(arguments, {}, [limits] {
+        for (const auto &[resource, value] : limits) {
+            const rlimit lowered{value, value};
+            ::setrlimit(resource, &lowered);
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.outText().toStdString() << result.errText().toStdString();
+    for (const auto &printer : printers)
+        EXPECT_EQ(printer->firstJob().value_or("none"), examples::FirstMain)
+            << printer->device().toStdString();
+    const QStringList lines = result.outText().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QString(": sent %1 bytes").arg(examples::FirstMain.size())).size(), 24)
+        << result.outText().toStdString();
+    EXPECT_EQ(lines.filter("Recorded as applied").size(), 1) << result.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WithinLimits, ::testing::ValuesIn(kLimitCases), ByCaseName());
 
 } // namespace

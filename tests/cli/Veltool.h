@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -49,9 +50,13 @@ public:
     }
 
     // Starts the program in process, which the caller waits for; with more, further variables of
-    // the run's environment (NAME=VALUE).
-    void start(QProcess &process, const QStringList &arguments, const QStringList &more = {}) const
+    // the run's environment (NAME=VALUE); with inChild, a step the child process takes before it
+    // becomes veltool (such as lowering its limits).
+    void start(QProcess &process, const QStringList &arguments, const QStringList &more = {},
+               const std::function<void()> &inChild = {}) const
     {
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : more)
             environment.insert(variable.section(QLatin1Char('='), 0, 0),
@@ -72,8 +77,22 @@ public:
     VeltoolRun run(const QStringList &arguments, const QStringList &more = {},
                    const QByteArray &input = QByteArray()) const
     {
+        return runWith(arguments, more, input, {});
+    }
+
+    // The same, with a step the child process takes before it becomes veltool.
+    VeltoolRun run(const QStringList &arguments, const QStringList &more,
+                   const std::function<void()> &inChild) const
+    {
+        return runWith(arguments, more, QByteArray(), inChild);
+    }
+
+private:
+    VeltoolRun runWith(const QStringList &arguments, const QStringList &more, const QByteArray &input,
+                       const std::function<void()> &inChild) const
+    {
         QProcess process;
-        start(process, arguments, more);
+        start(process, arguments, more, inChild);
         process.write(input);
         process.closeWriteChannel();
         VeltoolRun result;
@@ -88,7 +107,6 @@ public:
         return result;
     }
 
-private:
     QString m_folder;
     QString m_program;
 };

@@ -2,10 +2,11 @@
 // a failure kept to its own output, each outcome told whole as it ends, and a bound on how many run
 // together.
 
+#include "commands/EachOutput.h"
+#include "LoopbackPrinter.h"
 #include "Pty.h"
 #include "TempProgramDir.h"
 #include "commands/CommandStrings.h"
-#include "commands/EachOutput.h"
 #include "link/FileChannel.h"
 #include "storage/Errors.h"
 #include "storage/Messages.h"
@@ -124,6 +125,23 @@ TEST_F(EachOutput, AnOutputThatFailsOrThrowsKeepsItsWordsAndTheOthersGoOn)
     EXPECT_EQ(runs[2].result.failure().text, "'abc' is not a valid number");
     EXPECT_EQ(runs[2].bytesSent, 0);
     EXPECT_TRUE(second.drain().isEmpty());
+}
+
+TEST_F(EachOutput, ACountIsWhatWentOutEvenWhenTheFailureComesAtTheClose)
+{
+    // Every write fits in this computer's buffers, so each is taken whole; only the close finds
+    // that the printer holds just the first few kilobytes.
+    LoopbackPrinter holding(LoopbackPrinter::Behaviour::NeverReads);
+    dir.write("VLTCurr.ini", "[Port Devices]\nNET1=" + holding.device().toUtf8() + "\n");
+    const QByteArray big(12 << 10, 'x');
+    const std::vector<OutputRun> runs =
+        runForEachOutput({port("NET1", false)}, applying(big), outputChannels(PortDeviceMap::load()), 1);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_FALSE(runs[0].result.ok());
+    const PortFailure &failure = runs[0].result.failure();
+    EXPECT_EQ(failure.length, big.size());
+    EXPECT_LT(failure.written, big.size());
+    EXPECT_EQ(runs[0].bytesSent, failure.written) << failure.text.toStdString();
 }
 
 TEST_F(EachOutput, APrintSequenceReportsItsWritesTogether)

@@ -152,4 +152,62 @@ TEST(PrintSystem, ThatDoesNotAnswerIsNamedWithWhatToDo)
     EXPECT_FALSE(printQueues());
 }
 
+TEST_F(PrintQueue, AJobThePrintSystemNeverSaysItHoldsIsNoJobSent)
+{
+    CupsChannel channel(PortDeviceMap::load());
+    ASSERT_TRUE(channel.OpenPort("NET1"));
+    const QByteArray label(2070, 'x');
+    ASSERT_TRUE(channel.SendString(label));
+    // The print system hangs before it answers the end of the document.
+    cupsd.pause();
+    const PortResult result = channel.ClosePort();
+    cupsd.resume();
+
+    ASSERT_FALSE(result) << "job " << result.job();
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.step, PortStep::Close);
+    EXPECT_EQ(result.job(), 0);
+    EXPECT_EQ(failure.written, 0) << "a job the print system does not hold gives the printer nothing";
+    EXPECT_EQ(failure.length, label.size());
+    const QStringList lines = failure.text.split('\n');
+    ASSERT_EQ(lines.size(), 2) << failure.text.toStdString();
+    EXPECT_TRUE(lines[1].contains("systemctl status cups")) << failure.text.toStdString();
+    EXPECT_FALSE(channel.isOpen());
+}
+
+TEST(PrintSystem, ThatCannotBeReachedIsNamedWithItsPortAndTheRealCause)
+{
+    TempProgramDir dir;
+    dir.write("VLTCurr.ini", "[Port Devices]\nNET1=cups:labels\n");
+    ClosedPort refusing;
+    LoopbackPrinter silent(LoopbackPrinter::Behaviour::NeverAccepts);
+    const struct {
+        const char *what;
+        QString server;
+        const char *says;
+        const char *advice;
+    } cases[] = {
+        {"refused", "127.0.0.1:" + QString::number(refusing.port()), "Connection refused [ECONNREFUSED].",
+         "sudo systemctl start cups"},
+        {"name unknown", "printserver.invalid",
+         "its name could not be looked up: ", "Check the print system's name in CUPS_SERVER"},
+        {"never answers", "127.0.0.1:" + QString::number(silent.port()), "no answer within 5 seconds.",
+         "sudo systemctl start cups"},
+    };
+    for (const auto &c : cases) {
+        const EnvironmentGuard server("CUPS_SERVER", c.server.toUtf8());
+        CupsChannel channel(PortDeviceMap::load());
+        const PortResult result = sendThrough(channel, "NET1", {"x"});
+        ASSERT_FALSE(result) << c.what;
+        const QString &text = result.failure().text;
+        const QString where = c.server.contains(':') ? c.server : c.server + ":631";
+        EXPECT_TRUE(text.startsWith("NET1 (cups:labels) could not be reached: the print system at " + where +
+                                    " does not answer: "))
+            << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.says))) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.advice))) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("No route to host")) << c.what;
+    }
+}
+
 } // namespace

@@ -333,6 +333,16 @@ const RemoteCase kRemoteCases[] = {
      "NET1 (tcp://printer.invalid) could not be reached: looking up printer.invalid failed: Name or service "
      "not known.",
      "No computer of that name is known."},
+    {"name unknown in an address given as it is",
+     with(network("tcp://printer.invalid", PortStep::Open, 0),
+          [](PortFailure &f) {
+              f.port = f.device;
+              f.lookupError = EAI_NONAME;
+          }),
+     "tcp://printer.invalid (tcp://printer.invalid) could not be reached: looking up printer.invalid failed: "
+     "Name or service not known.",
+     "No computer of that name is known. Check the name in tcp://printer.invalid, or give the printer's "
+     "address instead"},
     {"name server silent",
      with(network("tcp://printer.example:9100", PortStep::Open, 0),
           [](PortFailure &f) {
@@ -368,7 +378,15 @@ const RemoteCase kRemoteCases[] = {
      "Check that the print system (CUPS) is installed and running"},
     {"no such queue", with(queue(PortStep::Open, 0), [](PortFailure &f) { f.queue = QueueProblem::NoQueue; }),
      "NET1 (cups:labels) could not be used: the print system has no queue named labels.",
-     "\"veltool --find-ports\" lists the print system's queues."},
+     "\"veltool --find-ports\" lists the print system's queues. Correct the queue's name in the section"},
+    {"no such queue given as it is",
+     with(queue(PortStep::Open, 0),
+          [](PortFailure &f) {
+              f.port = f.device;
+              f.queue = QueueProblem::NoQueue;
+          }),
+     "cups:labels (cups:labels) could not be used: the print system has no queue named labels.",
+     "\"veltool --find-ports\" lists the print system's queues. Check the queue's name in cups:labels."},
     {"stopped queue without a message",
      with(queue(PortStep::Open, 0), [](PortFailure &f) { f.queue = QueueProblem::Stopped; }),
      "NET1 (cups:labels) could not be used: the queue labels is stopped.",
@@ -379,10 +397,36 @@ const RemoteCase kRemoteCases[] = {
               f.queue = QueueProblem::Refused;
               f.reason = "Bad request";
           }),
-     "The print system refused the job for NET1 (cups:labels): Bad request.", nullptr},
+     "The print system refused the job for NET1 (cups:labels): Bad request.",
+     "The printer gets none of this job. \"lpstat -t\" shows"},
     {"print system silent while sending",
      with(queue(PortStep::Write, ETIMEDOUT), [](PortFailure &f) { f.limitMs = 5000; }),
-     "Sending to NET1 (cups:labels) failed: no answer within 5 seconds.", nullptr},
+     "Sending to NET1 (cups:labels) failed: no answer within 5 seconds.",
+     "The print system stopped answering before it said it held the whole job"},
+    {"print system gone at the close", queue(PortStep::Close, EPIPE),
+     "NET1 (cups:labels) could not be closed: Broken pipe [EPIPE].",
+     "The print system broke the connection off before it held the whole job"},
+    {"print system refusing at its port",
+     with(queue(PortStep::Open, ECONNREFUSED), [](PortFailure &f) { f.server = "printserver.example:631"; }),
+     "NET1 (cups:labels) could not be reached: the print system at printserver.example:631 does not answer: "
+     "Connection refused [ECONNREFUSED].",
+     "Check that the print system runs on that computer and takes connections at that port"},
+    {"print system's name unknown",
+     with(queue(PortStep::Open, 0),
+          [](PortFailure &f) {
+              f.server = "printserver.invalid:631";
+              f.lookupError = EAI_NONAME;
+          }),
+     "NET1 (cups:labels) could not be reached: the print system at printserver.invalid:631 does not answer: "
+     "its "
+     "name could not be looked up: Name or service not known.",
+     "Check the print system's name in CUPS_SERVER"},
+    {"out of open files for a printer", network("tcp://192.0.2.7", PortStep::Open, EMFILE),
+     "NET1 (tcp://192.0.2.7) could not be opened: Too many open files [EMFILE].",
+     "This computer ran out of open files for this program; the printer is not at fault."},
+    {"out of open files for a queue", queue(PortStep::Open, EMFILE),
+     "NET1 (cups:labels) could not be opened: Too many open files [EMFILE].",
+     "This computer ran out of open files for this program; the printer is not at fault."},
 };
 
 class RemoteFailureText : public PortFailureTest, public ::testing::WithParamInterface<RemoteCase> {};

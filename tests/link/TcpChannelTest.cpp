@@ -51,6 +51,7 @@ struct ReachCase {
     LoopbackPrinter::Family family;
     const char *port;  // the name the program uses
     const char *entry; // its entry in "Port Devices" ("%1": the listener's port); nullptr: none
+    LoopbackPrinter::Behaviour behaviour = LoopbackPrinter::Behaviour::TakesEverything;
 };
 
 const ReachCase kReachCases[] = {
@@ -60,6 +61,8 @@ const ReachCase kReachCases[] = {
     {"host name reached over IPv6", LoopbackPrinter::Family::IPv6, "NET2", "TCP://localhost:%1"},
     {"serial port name mapped to the network", LoopbackPrinter::Family::IPv4, "COM1", "tcp://127.0.0.1:%1"},
     {"address given as the port's name", LoopbackPrinter::Family::IPv4, "tcp://127.0.0.1:%1", nullptr},
+    {"printer that closes its side before it reads", LoopbackPrinter::Family::IPv4, "NET1",
+     "tcp://127.0.0.1:%1", LoopbackPrinter::Behaviour::HalfClosesThenTakesEverything},
 };
 
 class ReachesThePrinter : public NetworkPort, public ::testing::WithParamInterface<ReachCase> {};
@@ -67,7 +70,7 @@ class ReachesThePrinter : public NetworkPort, public ::testing::WithParamInterfa
 TEST_P(ReachesThePrinter, EveryByteOfEveryWriteInOneConnection)
 {
     const ReachCase &c = GetParam();
-    LoopbackPrinter printer(LoopbackPrinter::Behaviour::TakesEverything, c.family);
+    LoopbackPrinter printer(c.behaviour, c.family);
     const QString port = withPort(c.port, printer.port());
     if (c.entry)
         mapPort(port, withPort(c.entry, printer.port()));
@@ -201,6 +204,18 @@ const FailureCase kFailureCases[] = {
      DeviceRefusal::None,
      "The printer stopped taking data",
      writeLimit(PortTimeouts, 12 << 10) + NetworkCloseLimit},
+    // Its closed side is no proof that it has the data: it has read none of it.
+    {"printer that closes its side and never reads",
+     Setup::Listener,
+     LoopbackPrinter::Behaviour::HalfClosesAndNeverReads,
+     "tcp://127.0.0.1:%1",
+     12 << 10,
+     {PortStep::Write},
+     {0},
+     0,
+     DeviceRefusal::None,
+     "The printer stopped taking data",
+     writeLimit(PortTimeouts, 12 << 10) + NetworkCloseLimit},
     {"printer that resets",
      Setup::Listener,
      LoopbackPrinter::Behaviour::Resets,
@@ -212,28 +227,6 @@ const FailureCase kFailureCases[] = {
      DeviceRefusal::None,
      "broke the connection off",
      writeLimit(PortTimeouts, 8) + NetworkCloseLimit},
-};
-
-// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
-class ClosedPort {
-public:
-    ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            throw std::runtime_error("no closed loopback port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
 };
 
 class FailingPrinter : public NetworkPort, public ::testing::WithParamInterface<FailureCase> {};
@@ -281,5 +274,47 @@ TEST_P(FailingPrinter, SaysWhyWithinItsLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, FailingPrinter, ::testing::ValuesIn(kFailureCases), ByCaseName());
+
+// ---------------------------------------------------------------------------------------------
+// What a failure counts: the bytes of the whole job that the printer acknowledged
+
+TEST_F(NetworkPort, AShortWriteCountsTheWholeJobAndOnlyWhatThePrinterAcknowledged)
+{
+    LoopbackPrinter printer(LoopbackPrinter::Behaviour::NeverReads);
+    mapPort("NET1", printer.device());
+    const QByteArray first("%%XCCS00");
+    const QByteArray label(64 << 20, 'x');
+    TcpChannel channel(PortDeviceMap::load());
+    const PortResult result = sendThrough(channel, "NET1", {first, label});
+
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.step, PortStep::Write);
+    EXPECT_EQ(failure.length, first.size() + label.size()) << "the job's length, not the last write's";
+    EXPECT_GE(failure.written, first.size()) << "the first write was taken whole";
+    EXPECT_LT(failure.written, first.size() + label.size());
+    EXPECT_TRUE(failure.text.contains(
+        QString("only %1 of %2 bytes went out").arg(failure.written).arg(failure.length)))
+        << failure.text.toStdString();
+}
+
+TEST_F(NetworkPort, APrinterThatClosedBeforeTheDataCameGotNoneOfIt)
+{
+    LoopbackPrinter printer(LoopbackPrinter::Behaviour::ClosesAtOnce);
+    mapPort("NET1", printer.device());
+    TcpChannel channel(PortDeviceMap::load());
+    ASSERT_TRUE(channel.OpenPort("NET1"));
+    // The printer has closed the connection before the first byte is written.
+    ASSERT_TRUE(printer.firstJob());
+    const QByteArray string(77, 'x');
+    PortResult result = channel.SendString(string);
+    result.also(channel.ClosePort());
+
+    ASSERT_FALSE(result);
+    const PortFailure &failure = result.failure();
+    EXPECT_EQ(failure.written, 0) << failure.text.toStdString();
+    EXPECT_EQ(failure.length, string.size());
+    EXPECT_FALSE(channel.isOpen());
+}
 
 } // namespace

@@ -63,7 +63,7 @@ LoopbackPrinter::LoopbackPrinter(Behaviour behaviour, Family family)
     m_listener = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0)
         fail("socket");
-    if (behaviour == Behaviour::NeverReads) {
+    if (behaviour == Behaviour::NeverReads || behaviour == Behaviour::HalfClosesAndNeverReads) {
         // A small window that accepted connections inherit: the sender's buffers fill sooner.
         const int small = 4096;
         ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -192,6 +192,22 @@ void LoopbackPrinter::serve()
             ::close(connection);
             break;
         }
+        case Behaviour::ClosesAtOnce:
+            ::close(connection);
+            {
+                const std::lock_guard<std::mutex> hold(m_lock);
+                m_jobs.emplace_back();
+            }
+            m_changed.notify_all();
+            break;
+        case Behaviour::HalfClosesThenTakesEverything:
+            ::shutdown(connection, SHUT_WR);
+            takeEverything(connection);
+            break;
+        case Behaviour::HalfClosesAndNeverReads:
+            ::shutdown(connection, SHUT_WR);
+            m_held.push_back(connection);
+            break;
         case Behaviour::NeverAccepts:
             ::close(connection);
             break;
@@ -230,4 +246,22 @@ void LoopbackPrinter::takeEverything(int connection)
         m_completed += completed ? 1 : 0;
     }
     m_changed.notify_all();
+}
+
+ClosedPort::ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    socklen_t length = 0;
+    sockaddr_storage address = loopbackAddress(LoopbackPrinter::Family::IPv4, 0, length);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), length) != 0 ||
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        fail("no closed loopback port");
+    }
+    m_port = ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    ::close(m_fd);
 }

@@ -22,6 +22,9 @@ public:
         NeverAccepts,    // a listen backlog already full: a new connection is never answered
         NeverReads,      // accepts, then reads nothing and keeps the connection open
         Resets,          // accepts and breaks each connection off at once (a reset)
+        ClosesAtOnce,    // accepts and closes each connection in order, reading nothing: an empty job
+        HalfClosesThenTakesEverything, // closes its sending side at once, then reads to the end
+        HalfClosesAndNeverReads,       // closes its sending side at once, then reads nothing
     };
     enum class Family { IPv4, IPv6 };
 
@@ -70,3 +73,17 @@ private:
 
 // The loopback address of the family at a port, and its length.
 sockaddr_storage loopbackAddress(LoopbackPrinter::Family family, quint16 port, socklen_t &length);
+
+// A loopback port that refuses connections: bound, so that nobody else takes it, but not listening.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};

@@ -82,6 +82,18 @@ QString PrivateCupsd::socketPath() const
     return m_dir.filePath("cups.sock");
 }
 
+void PrivateCupsd::pause()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
+void PrivateCupsd::resume()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
 QByteArray PrivateCupsd::log() const
 {
     QByteArray text;
@@ -203,6 +215,8 @@ void PrivateCupsd::stop()
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);
+    // A daemon a test left stopped takes the signal only once it goes on.
+    ::kill(m_pid, SIGCONT);
     const auto deadline = Clock::now() + StopLimit;
     for (;;) {
         int status = 0;

@@ -31,6 +31,9 @@ public:
     PrivateCupsd &operator=(const PrivateCupsd &) = delete;
 
     QString socketPath() const;
+    // Stops the daemon where it is (SIGSTOP), as a print system that hangs; and lets it go on.
+    void pause();
+    void resume();
     // The daemon's own log and what it wrote to its output.
     QByteArray log() const;
 
