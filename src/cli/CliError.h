@@ -8,9 +8,13 @@ namespace cli {
 
 enum ExitStatus {
     ExitDone = 0,
-    ExitUsage = 1,      // the command line itself is wrong: an option, a name, a value
-    ExitRefused = 2,    // the settings were refused by a rule, or a file could not be used
-    ExitPortFailed = 3, // a port (or network printer) did not take the bytes
+    ExitUsage = 1,   // the command line itself is wrong: an option, a name, a value
+    ExitRefused = 2, // the settings were refused by a rule, or a file could not be used
+    ExitPortFailed =
+        3, // a printer (on a port, the network, a queue) or an output file did not take the bytes
+    // Every printer took the bytes, but what happened was not kept: the current-state file could
+    // not be written, or standard output was lost before the report was out.
+    ExitSentNotKept = 5,
 };
 
 struct CliError {

@@ -7,8 +7,8 @@
 #include "cli/SendReport.h"
 #include "cli/SendRun.h"
 #include "cli/SendTargets.h"
+#include "cli/UsableFiles.h"
 #include "link/PortNames.h"
-#include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 
 #include <optional>
@@ -45,7 +45,7 @@ public:
             throw CliError{
                 ExitUsage,
                 QStringLiteral("there is no print \"%1\": label, info or calibrate").arg(what.first())};
-        const ProfileFile state = readCurrentState();
+        const ProfileFile state = usableCurrentState();
         const std::vector<Target> targets = sendTargets(given, false, state);
         const int parallel = parallelJobs(given);
         const QByteArray text = testPrintText();
@@ -56,6 +56,7 @@ public:
             return runPrintTest(print == Job::Info, text, user, channels);
         };
 
+        requireWritable(targets, false);
         const SendReport report(out, false);
         const SendResult result =
             sendToTargets(targets, sequence, PortDeviceMap::from(state), parallel,

@@ -64,19 +64,23 @@ QJsonObject printerObject(const PrinterResult &printer, bool recording)
 
 int sendStatus(const SendResult &result, const RecordOutcome &record)
 {
-    int status = ExitDone;
-    for (const PrinterResult &printer : result.printers) {
-        if (printer.took())
-            continue;
-        if (printer.outcome.failure().channel != PortFailure::Channel::File)
-            return ExitPortFailed;
-        status = ExitRefused;
-    }
-    return record.failure ? ExitRefused : status;
+    // An output file that fails once others may have been written is a failed printer like any
+    // other: 2 would say that nothing went out. Problems found before the first byte stop the send
+    // earlier, with 2.
+    if (std::any_of(result.printers.begin(), result.printers.end(),
+                    [](const PrinterResult &printer) { return !printer.took(); }))
+        return ExitPortFailed;
+    return record.failure ? ExitSentNotKept : ExitDone;
 }
 
 void SendReport::printer(const PrinterResult &printer) const
 {
+    if (printer.bytesSent > 0)
+        m_out.sentSomething();
+    // A failure is a problem as well as a result: a script that keeps standard output for the
+    // results still sees it.
+    if (!printer.took())
+        m_out.problem(printerLine(printer).chopped(1));
     if (m_out.json())
         m_out.object(printerObject(printer, m_recording));
     else
@@ -96,6 +100,20 @@ int SendReport::end(const SendResult &result, const RecordOutcome &record, const
     if (record.failure)
         m_out.problem(record.failure->message() +
                       QStringLiteral("\nThe printers took the settings, but they were not recorded."));
+    const auto count = [&](auto which) {
+        return int(std::count_if(result.printers.begin(), result.printers.end(), which));
+    };
+    const int failed = count([](const PrinterResult &p) { return !p.took(); });
+    const QJsonObject counts{
+        {QStringLiteral("sent"), count([](const PrinterResult &p) { return p.took() && !p.isFile(); })},
+        {QStringLiteral("written"), count([](const PrinterResult &p) { return p.took() && p.isFile(); })},
+        {QStringLiteral("failed"), failed}};
+    QString message;
+    if (failed > 0)
+        message = QStringLiteral("%1 of %2 printers failed").arg(failed).arg(result.printers.size());
+    else if (record.failure)
+        message = record.failure->message();
+    m_out.conclude(message, counts);
     return sendStatus(result, record);
 }
 

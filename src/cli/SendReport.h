@@ -20,7 +20,7 @@ QString printerLine(const PrinterResult &printer);
 QJsonObject printerObject(const PrinterResult &printer, bool recording);
 
 // 0 when every printer took the bytes and what was to be recorded was; else 3 when a printer (on a
-// port, on the network, behind a print queue) did not take them, else 2 for an output file or a
+// port, on the network, behind a print queue) or an output file did not take them, else 5 for a
 // record that could not be written.
 int sendStatus(const SendResult &result, const RecordOutcome &record);
 
@@ -31,7 +31,8 @@ public:
     // One printer, as it ends.
     void printer(const PrinterResult &printer) const;
     // What the send came to once every printer has ended: the restart the settings wait for, and
-    // where they were recorded or why not. Returns the exit status.
+    // where they were recorded or why not; for the summary, the counts of printers sent to, files
+    // written and failures. Returns the exit status.
     int end(const SendResult &result, const RecordOutcome &record, const QString &type) const;
 
 private:

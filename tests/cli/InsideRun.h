@@ -48,12 +48,30 @@ inline VeltoolRun runInside(const QString &folder, const QStringList &arguments)
     return run;
 }
 
-// Each line of a run's output read as one JSON object, as --json writes them.
-inline QList<QJsonObject> jsonObjects(const QByteArray &out)
+// Each line of a run's output read as one JSON object, as --json writes them, the summary that
+// ends every run included.
+inline QList<QJsonObject> jsonLines(const QByteArray &out)
 {
     QList<QJsonObject> objects;
     for (const QByteArray &line : out.split('\n'))
         if (!line.isEmpty())
             objects << QJsonDocument::fromJson(line).object();
     return objects;
+}
+
+// The results alone: every line but the summary.
+inline QList<QJsonObject> jsonObjects(const QByteArray &out)
+{
+    QList<QJsonObject> objects = jsonLines(out);
+    if (!objects.isEmpty() && objects.last().contains(QStringLiteral("status")))
+        objects.removeLast();
+    return objects;
+}
+
+// The summary, the last line; empty when the run wrote none.
+inline QJsonObject jsonSummary(const QByteArray &out)
+{
+    const QList<QJsonObject> objects = jsonLines(out);
+    return objects.isEmpty() || !objects.last().contains(QStringLiteral("status")) ? QJsonObject()
+                                                                                   : objects.last();
 }

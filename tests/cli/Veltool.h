@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -51,7 +53,26 @@ public:
     // With more, further variables of the run's environment (NAME=VALUE).
     VeltoolRun run(const QStringList &arguments, const QStringList &more = {}) const
     {
+        return runWith(arguments, more, {});
+    }
+
+    // With standard output on the descriptor instead of a pipe the test reads, and a closed pipe's
+    // signal as a shell leaves it: it ends a program that does not ignore it.
+    VeltoolRun runWithOutputOn(int output, const QStringList &arguments) const
+    {
+        return runWith(arguments, {}, [output] {
+            ::signal(SIGPIPE, SIG_DFL);
+            ::dup2(output, STDOUT_FILENO);
+        });
+    }
+
+private:
+    VeltoolRun runWith(const QStringList &arguments, const QStringList &more,
+                       const std::function<void()> &inChild) const
+    {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : more)
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
@@ -74,7 +95,6 @@ public:
         return result;
     }
 
-private:
     QString m_folder;
     QString m_program;
 };
