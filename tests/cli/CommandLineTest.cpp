@@ -549,7 +549,7 @@ TEST_F(CommandLine, HelpNamesTheCommandsAndEachCommandsOptions)
 {
     const VeltoolRun general = veltool.run({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char *command : {"types", "show", "check", "preview", "apply", "print"})
+    for (const char *command : {"types", "show", "check", "preview", "apply", "print", "settings"})
         EXPECT_TRUE(general.outText().contains(QString("\n  %1 ").arg(command))) << command;
     const VeltoolRun apply = run({"apply", "--help"});
     EXPECT_EQ(apply.status, 0);

@@ -5,6 +5,8 @@
 #include "InsideRun.h"
 #include "TempProgramDir.h"
 
+#include <QHash>
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,43 @@ TEST_F(SettingValues, AMistypedKeyIsNamedWithTheNearestAndTheListingThatHasThemA
     EXPECT_TRUE(result.errText().contains(
         "there is no setting \"heat seting\" (did you mean \"Heat Setting\"?); `veltool settings` lists"))
         << result.errText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Every key with what it takes, from the same model the windows make their controls from.
+TEST_F(SettingValues, SettingsListsEveryKeyWithItsValuesOrLimitsAndUnit)
+{
+    const VeltoolRun result = run({"settings", "--type", "Veltrane VT-2 Compact", "--json"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    const QList<QJsonObject> keys = jsonObjects(result.out);
+    ASSERT_EQ(keys.size(), 43);
+    QHash<QString, QJsonObject> byKey;
+    for (const QJsonObject &key : keys)
+        byKey.insert(key.value("key").toString(), key);
+    const QJsonObject heat = byKey.value("Heat Setting");
+    EXPECT_EQ(heat.value("kind").toString(), "number");
+    EXPECT_EQ(heat.value("unit").toString(), "%");
+    EXPECT_TRUE(heat.value("whole").toBool());
+    EXPECT_LT(heat.value("minimum").toDouble(), heat.value("maximum").toDouble());
+    EXPECT_EQ(byKey.value("Ribbon low").value("unit").toString(), "mm");
+    EXPECT_FALSE(byKey.value("Ribbon low").value("whole").toBool());
+    EXPECT_EQ(byKey.value("Cutter Fitted").value("kind").toString(), "flag");
+    EXPECT_TRUE(byKey.value("Baud").value("values").toArray().contains("9600"));
+    EXPECT_EQ(byKey.value("Print head type").value("values").toArray(),
+              QJsonArray({"56 mm, 8 dots/mm, flat", "48 mm, 8 dots/mm, flat"}))
+        << "the type's own heads";
+
+    // Every value it offers is one --set takes.
+    const QString speed = QString::number(byKey.value("Print Speed").value("maximum").toInt());
+    EXPECT_EQ(run({"preview", "--type", "Veltrane VT-2 Compact", "--set", "Print Speed=" + speed, "--set",
+                   "Print head type=48 mm, 8 dots/mm, flat"})
+                  .status,
+              0);
+    const VeltoolRun text = run({"settings", "--type", "Veltrane VT-2 Compact"});
+    EXPECT_TRUE(text.outText().contains("\nHeat Setting: ")) << text.outText().toStdString();
 }
 
 } // namespace
