@@ -1,4 +1,4 @@
-// Program entry: with a command ("veltool apply ...") or --find-ports, the command line on a
+// Program entry: with any argument but the windows' own options, the command line on a
 // QCoreApplication; otherwise the windows, a program of their own beside the executable
 // (Windows.cpp), which takes this process's place.
 
@@ -47,6 +47,7 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (cli::isCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
+        cli::ignoreBrokenPipes();
         cli::StandardConsole console;
         return cli::runCommandLine(arguments, console);
     }

@@ -9,9 +9,9 @@
 #include "cli/SendReport.h"
 #include "cli/SendRun.h"
 #include "cli/SendTargets.h"
+#include "cli/UsableFiles.h"
 #include "commands/CommandStrings.h"
 #include "link/PortNames.h"
-#include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 
 namespace cli {
@@ -60,7 +60,7 @@ public:
     {
         // One reading of the current-state file for the whole send: the type in use, the values
         // last applied, the port list and the device map all come from it.
-        const ProfileFile state = readCurrentState();
+        const ProfileFile state = usableCurrentState();
         const Job job = chosenJob(given);
         const std::vector<Target> targets = sendTargets(given, given.isSet(QStringLiteral("restart")), state);
         const int parallel = parallelJobs(given);
@@ -77,6 +77,7 @@ public:
         };
 
         const bool recording = !given.isSet(QStringLiteral("no-record"));
+        requireWritable(targets, recording);
         const bool ifChanged = given.isSet(QStringLiteral("if-changed"));
         const SettingsString string = settingsStringOf(job);
         HistoryRecord history(

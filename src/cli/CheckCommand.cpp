@@ -5,8 +5,9 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "cli/Options.h"
+#include "cli/PrinterJobs.h"
 #include "cli/SettingsCheck.h"
-#include "storage/CurrentState.h"
+#include "cli/UsableFiles.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 
@@ -28,7 +29,9 @@ public:
 
     int run(const QCommandLineParser &given, const Output &out) const override
     {
-        const ChosenSettings chosen = chooseSettings(settingsOptions(given), readCurrentState());
+        const ChosenSettings chosen = chooseSettings(settingsOptions(given), usableCurrentState());
+        // Refused as preview and apply refuse it: a value no string could carry.
+        requireBuildable(chosen, {Job::Main, Job::Advanced, Job::Head});
         const bool fix = given.isSet(QStringLiteral("fix"));
         const CheckResult result = checkSettings(
             chosen.values, ProfileFile(chosen.profilePath),
@@ -67,6 +70,9 @@ public:
             else
                 text += describeFinding(finding, fixed) + QLatin1Char('\n');
         }
+        if (!fixed)
+            out.conclude(QStringLiteral("%1 value(s) would be refused; nothing was changed")
+                             .arg(result.findings.size()));
         if (!out.json()) {
             text += fixed ? QStringLiteral("Corrected %1 value(s) in %2.\n")
                                 .arg(QString::number(result.findings.size()), chosen.sourcePath)

@@ -1,6 +1,7 @@
 #include "cli/ChosenSettings.h"
 
 #include "cli/CliError.h"
+#include "cli/Closest.h"
 #include "rules/PrintHeads.h"
 #include "rules/SettingsValues.h"
 #include "storage/CurrentState.h"
@@ -68,6 +69,20 @@ ProfileFile settingsFile(const QString &path, const std::vector<TypeEntry> &type
     return file;
 }
 
+// A tick box's value as people write it; the files themselves hold 1 or 0.
+std::optional<bool> flagValue(const QString &value)
+{
+    static const QStringList on = {QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("true"),
+                                   QStringLiteral("on")};
+    static const QStringList off = {QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("false"),
+                                    QStringLiteral("off")};
+    if (on.contains(value, Qt::CaseInsensitive))
+        return true;
+    if (off.contains(value, Qt::CaseInsensitive))
+        return false;
+    return std::nullopt;
+}
+
 QStringList quoted(const QStringList &entries)
 {
     QStringList out;
@@ -88,10 +103,17 @@ void applySet(ControlValues &values, const QString &assignment, const QStringLis
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingRow &r) {
         return key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0;
     });
-    if (row == rows.end())
-        throw CliError{ExitUsage, QStringLiteral("--set: there is no setting \"%1\"; `veltool show` lists the "
-                                                 "keys")
-                                      .arg(key)};
+    if (row == rows.end()) {
+        QStringList keys;
+        for (const SettingRow &r : rows)
+            keys << QLatin1String(r.key);
+        const QString near = closestWord(key, keys);
+        throw CliError{
+            ExitUsage,
+            QStringLiteral("--set: there is no setting \"%1\"%2; `veltool settings` lists "
+                           "the keys and the values each takes")
+                .arg(key, near.isEmpty() ? QString() : QStringLiteral(" (did you mean \"%1\"?)").arg(near))};
+    }
     const QString name = QLatin1String(row->key);
     SettingReading reading{row->id, {}};
     std::optional<QStringList> entries;
@@ -108,10 +130,12 @@ void applySet(ControlValues &values, const QString &assignment, const QStringLis
         break;
     }
     case StoredKind::Flag: {
-        const std::optional<std::int32_t> flag = tryParseInt(value);
+        const std::optional<bool> flag = flagValue(value);
         if (!flag)
-            throw CliError{ExitUsage, QStringLiteral("--set: %1 takes 1 or 0, not \"%2\"").arg(name, value)};
-        reading.value.checked = *flag != 0;
+            throw CliError{ExitUsage,
+                           QStringLiteral("--set: %1 takes 1 or 0 (yes or no, true or false), not \"%2\"")
+                               .arg(name, value)};
+        reading.value.checked = *flag;
         break;
     }
     case StoredKind::List:

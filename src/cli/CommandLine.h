@@ -9,13 +9,16 @@
 
 namespace cli {
 
-// Whether the arguments ask for the command line: a first argument that names a command, or asks
-// for the command line's help, or --find-ports anywhere. Anything else starts the windows.
+// Whether the arguments are the command line's: anything but none at all or the windows' own
+// options (-platform, -style and the like). A first word that names no command is the command
+// line's to refuse, not a reason to open windows.
 bool isCommandLine(const QStringList &arguments);
 
+// What each exit status means, for the help texts.
+QString exitStatusHelp();
+
 // Runs the command the arguments name (the program's own name first), telling its results and
-// problems through the console. Returns the exit status: 0 all done, 1 a usage error, 2 settings
-// refused by a rule or a file error, 3 a port failed.
+// problems through the console. Returns the exit status (exitStatusHelp, CliError.h).
 int runCommandLine(const QStringList &arguments, Console &console);
 
 } // namespace cli

@@ -7,6 +7,7 @@ namespace cli {
 #define VELTOOL_COMMANDS(COMMAND)                                                                            \
     COMMAND(typesCommand)                                                                                    \
     COMMAND(showCommand)                                                                                     \
+    COMMAND(settingsCommand)                                                                                 \
     COMMAND(checkCommand)                                                                                    \
     COMMAND(previewCommand)                                                                                  \
     COMMAND(applyCommand)                                                                                    \

@@ -130,23 +130,26 @@ public:
         bool whole = problems == 0;
         if (asSettings)
             whole = writeSettings(printer, given.value(OutputOption), out) && whole;
-        if (out.json()) {
-            QJsonObject summary{{QStringLiteral("bytes"), total},
-                                {QStringLiteral("sequences"), sequences},
-                                {QStringLiteral("problems"), problems}};
-            if (type.facts)
-                summary.insert(QStringLiteral("type"), type.facts->name);
-            if (!type.assumed.isEmpty())
-                summary.insert(QStringLiteral("typeAssumed"), type.assumed);
-            out.object(summary);
+        QJsonObject counts{{QStringLiteral("bytes"), total},
+                           {QStringLiteral("sequences"), sequences},
+                           {QStringLiteral("problems"), problems}};
+        if (type.facts)
+            counts.insert(QStringLiteral("type"), type.facts->name);
+        if (!type.assumed.isEmpty())
+            counts.insert(QStringLiteral("typeAssumed"), type.assumed);
+        QString message;
+        if (total == 0) {
+            message = QStringLiteral("%1 holds no bytes").arg(inputName(input));
+            out.problem(message);
         }
-        if (total == 0)
-            out.problem(QStringLiteral("%1 holds no bytes").arg(inputName(input)));
-        if (problems > 0)
-            out.problem(
+        if (problems > 0) {
+            message =
                 QStringLiteral("%1 of %2 could not be read; what could is shown")
                     .arg(problems == 1 ? QStringLiteral("1 part") : QStringLiteral("%1 parts").arg(problems),
-                         inputName(input)));
+                         inputName(input));
+            out.problem(message);
+        }
+        out.conclude(message, counts);
         return whole ? ExitDone : ExitRefused;
     }
 

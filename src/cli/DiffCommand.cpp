@@ -125,12 +125,8 @@ public:
             out.text(text);
         }
         const int status = differing > 0 ? ExitDiffers : ExitDone;
-        if (out.json()) {
-            QJsonObject summary = summaryObject(status, QString());
-            summary.insert(QStringLiteral("differs"), differing);
-            summary.insert(QStringLiteral("same"), int(targets.size()) - differing);
-            out.object(summary);
-        }
+        out.conclude(QString(), {{QStringLiteral("differs"), differing},
+                                 {QStringLiteral("same"), int(targets.size()) - differing}});
         return status;
     }
 };

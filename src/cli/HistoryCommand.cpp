@@ -102,9 +102,7 @@ public:
             out.text(text);
             return ExitDone;
         }
-        QJsonObject summary = summaryObject(ExitDone, QString());
-        summary.insert(QStringLiteral("rows"), rows.size());
-        out.object(summary);
+        out.conclude(QString(), {{QStringLiteral("rows"), rows.size()}});
         return ExitDone;
     }
 };

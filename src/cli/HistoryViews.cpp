@@ -39,9 +39,4 @@ QJsonObject settingsObject(const QString &settings)
     return object;
 }
 
-QJsonObject summaryObject(int status, const QString &message)
-{
-    return {{QStringLiteral("status"), status}, {QStringLiteral("message"), message}};
-}
-
 } // namespace cli

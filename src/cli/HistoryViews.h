@@ -26,9 +26,6 @@ void tellHistoryNotice(const HistoryNotice &notice, const Output &out);
 // "Key=Value" lines as an object of texts.
 QJsonObject settingsObject(const QString &settings);
 
-// The summary line a --json run ends with: the exit status, and what went wrong, "" when nothing did.
-QJsonObject summaryObject(int status, const QString &message);
-
 template <typename T> T historyValue(HistoryAnswer<T> answer, const Output &out)
 {
     tellHistoryNotice(answer.notice, out);

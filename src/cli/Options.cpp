@@ -8,7 +8,10 @@ namespace cli {
 void addOptionSets(QCommandLineParser &parser, unsigned sets)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
+    // Qt's own help option would add --help-all, which lists options of Qt's that no command takes
+    // and which the parser does not count as asking for help: a command would run instead.
+    parser.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help; nothing is run.")});
     if (sets & SettingsSet) {
         parser.addOption({QStringLiteral("type"),
                           QStringLiteral("The printer type (`veltool types`); by default "
@@ -80,7 +83,11 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets)
                                                    "the windows would make, and say which.")});
     if (sets & Views) {
         parser.addOption({QStringLiteral("hex"), QStringLiteral("A hex dump instead of text.")});
-        parser.addOption({QStringLiteral("raw"), QStringLiteral("The bytes themselves on standard output.")});
+        parser.addOption({QStringLiteral("raw"),
+                          QStringLiteral("The bytes themselves on standard output (not to a terminal, "
+                                         "whose control sequences they would drive, unless --force).")});
+        parser.addOption(
+            {QStringLiteral("force"), QStringLiteral("With --raw: write the bytes to a terminal too.")});
     }
     if (sets & Json)
         parser.addOption(

@@ -15,7 +15,7 @@ enum OptionSet : unsigned {
     Ports = 8,          // --port, --jobs
     Restart = 16,       // --restart
     Fix = 32,           // --fix
-    Views = 64,         // --hex, --raw
+    Views = 64,         // --hex, --raw, --force
     NoRecord = 128,     // --no-record
     Json = 256,         // --json
     StringChoice = 512, // --main, --advanced

@@ -75,9 +75,7 @@ public:
             out.text(text);
             return ExitDone;
         }
-        QJsonObject summary = summaryObject(ExitDone, QString());
-        summary.insert(QStringLiteral("ports"), listed);
-        out.object(summary);
+        out.conclude(QString(), {{QStringLiteral("ports"), listed}});
         return ExitDone;
     }
 };

@@ -5,10 +5,10 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/PrinterJobs.h"
+#include "cli/UsableFiles.h"
 #include "commands/AdvancedStrings.h"
 #include "commands/CommandStrings.h"
 #include "commands/Sequences.h"
-#include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 
 #include <QJsonObject>
@@ -24,7 +24,7 @@ public:
         name = QStringLiteral("preview");
         synopsis = QStringLiteral(
             "veltool preview [--main | --advanced | --head N | --label | --info | --calibrate] "
-            "[--restart] [--hex | --raw] [--type NAME] [--settings FILE] [--set KEY=VALUE]... "
+            "[--restart] [--hex | --raw [--force]] [--type NAME] [--settings FILE] [--set KEY=VALUE]... "
             "[--fix] [--json]");
         summary =
             QStringLiteral("Show the exact bytes an apply or a print would send, without opening a port.");
@@ -43,7 +43,7 @@ public:
         QList<QByteArray> writes;
         QString what;
         if (isSettingsString(job)) {
-            const ChosenSettings chosen = checkedSettings(given, job, out, readCurrentState());
+            const ChosenSettings chosen = checkedSettings(given, job, out, usableCurrentState());
             QByteArray text = settingsString(job, chosen);
             // As a serial port with the restart ticked takes it; a parallel port gets no framing restore.
             if (restart) {
@@ -60,6 +60,11 @@ public:
             writes = printWrites(job);
         }
         const QByteArray all = writes.join();
+        if (raw && out.console().outputIsTerminal() && !given.isSet(QStringLiteral("force")))
+            throw CliError{ExitUsage,
+                           QStringLiteral("--raw would write the printer's control bytes to the terminal, "
+                                          "which obeys them: redirect it to a file or a pipe, give "
+                                          "--hex to see them, or add --force")};
         if (raw) {
             out.bytes(all);
         } else if (hex) {

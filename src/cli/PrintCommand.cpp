@@ -9,8 +9,8 @@
 #include "cli/SendReport.h"
 #include "cli/SendRun.h"
 #include "cli/SendTargets.h"
+#include "cli/UsableFiles.h"
 #include "link/PortNames.h"
-#include "storage/CurrentState.h"
 #include "storage/ProfileFile.h"
 
 #include <optional>
@@ -48,7 +48,7 @@ public:
             throw CliError{
                 ExitUsage,
                 QStringLiteral("there is no print \"%1\": label, info or calibrate").arg(what.first())};
-        const ProfileFile state = readCurrentState();
+        const ProfileFile state = usableCurrentState();
         const std::vector<Target> targets = sendTargets(given, false, state);
         const int parallel = parallelJobs(given);
         const QByteArray text = testPrintText();
@@ -59,6 +59,7 @@ public:
             return runPrintTest(print == Job::Info, text, user, channels);
         };
 
+        requireWritable(targets, false);
         const bool recording = !given.isSet(QStringLiteral("no-record"));
         QByteArray held;
         for (const QByteArray &write : printWrites(print))

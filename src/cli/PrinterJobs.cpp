@@ -6,12 +6,60 @@
 #include "commands/AdvancedStrings.h"
 #include "commands/CommandStrings.h"
 #include "commands/Sequences.h"
+#include "storage/Errors.h"
+#include "storage/Numbers.h"
 #include "storage/ProfileFile.h"
+#include "storage/SettingsModel.h"
+
 #include "storage/TextCatalogue.h"
+#include <optional>
 
 namespace cli {
 
 namespace {
+
+PrinterString printerString(Job job)
+{
+    return job == Job::Main       ? PrinterString::Main
+           : job == Job::Advanced ? PrinterString::General
+                                  : PrinterString::Head;
+}
+
+// The first setting the string carries whose text its item cannot take, read as the builders read
+// each coding.
+std::optional<Setting> unconvertible(const ControlValues &values, PrinterString string)
+{
+    for (const SettingRow &row : settingRows()) {
+        const PrinterItem &item = printerItem(row.id);
+        if (item.string != string)
+            continue;
+        const QString text = values.text(row.id);
+        bool takes = true;
+        switch (item.coding) {
+        case PrinterCoding::Copied:
+            try {
+                copiedWholeNumber(text);
+            } catch (const ConversionError &) {
+                takes = false;
+            }
+            break;
+        case PrinterCoding::Eighths:
+        case PrinterCoding::Rounded:
+            takes = tryParseDecimal(text).has_value();
+            break;
+        case PrinterCoding::PercentByte:
+        case PrinterCoding::BaudCode:
+        case PrinterCoding::Fifths:
+            takes = tryParseInt(text).has_value();
+            break;
+        default:
+            break;
+        }
+        if (!takes)
+            return row.id;
+    }
+    return std::nullopt;
+}
 
 rules::SentString sentString(Job job)
 {
@@ -50,6 +98,7 @@ ChosenSettings checkedSettings(const QCommandLineParser &parser, Job job, const 
                                const ProfileFile &state)
 {
     ChosenSettings chosen = chooseSettings(settingsOptions(parser), state);
+    requireBuildable(chosen, {job});
     const CheckResult result =
         checkSettings(chosen.values, ProfileFile(chosen.profilePath), {sentString(job)}, job == Job::Main);
     if (result.findings.empty())
@@ -74,14 +123,31 @@ ChosenSettings checkedSettings(const QCommandLineParser &parser, Job job, const 
 
 QByteArray settingsString(Job job, const ChosenSettings &chosen)
 {
-    switch (job) {
-    case Job::Main:
-        return mainString(chosen.values);
-    case Job::Advanced:
-        return advancedString(chosen.values);
-    default:
-        return printHeadString(chosen.values, ProfileFile(chosen.profilePath));
+    try {
+        switch (job) {
+        case Job::Main:
+            return mainString(chosen.values);
+        case Job::Advanced:
+            return advancedString(chosen.values);
+        default:
+            return printHeadString(chosen.values, ProfileFile(chosen.profilePath));
+        }
+    } catch (const ConversionError &error) {
+        // The builder knows the text alone; the user needs the key to find it.
+        const std::optional<Setting> setting = unconvertible(chosen.values, printerString(job));
+        if (!setting)
+            throw;
+        const SettingRow &row = settingRow(*setting);
+        throw CliError{ExitRefused, QStringLiteral("%1=%2: %3; nothing was built or sent")
+                                        .arg(row.key ? QLatin1String(row.key) : QLatin1String(row.control),
+                                             chosen.values.text(*setting), error.message())};
     }
+}
+
+void requireBuildable(const ChosenSettings &chosen, std::initializer_list<Job> jobs)
+{
+    for (const Job job : jobs)
+        settingsString(job, chosen);
 }
 
 QByteArray testPrintText()

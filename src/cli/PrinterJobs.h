@@ -9,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QList>
 
+#include <initializer_list>
+
 class ProfileFile;
 
 namespace cli {
@@ -21,13 +23,19 @@ bool isSettingsString(Job job);
 // when none does. Throws CliError when more than one does.
 Job chosenJob(const QCommandLineParser &given);
 
-// The settings of a settings string, checked as its send checks them: refused with every problem
+// The settings of a settings string, checked as its send checks them: refused by its key where a
+// value does not convert (requireBuildable), else refused with every problem
 // the windows would ask about (CliError), or, with --fix, corrected and each correction said.
 ChosenSettings checkedSettings(const QCommandLineParser &given, Job job, const Output &out,
                                const ProfileFile &state);
 
-// The settings string of the job. Throws ConversionError for a value that does not convert.
+// The settings string of the job. Throws CliError (refused) naming the key of a value that does
+// not convert.
 QByteArray settingsString(Job job, const ChosenSettings &chosen);
+
+// Builds the strings of the jobs once and drops them, so that a value one of them could not take is
+// refused, by its key, before any check or send reads it.
+void requireBuildable(const ChosenSettings &chosen, std::initializer_list<Job> jobs);
 
 // The text file's own bytes for the test label, whatever its encoding, as the windows send them.
 QByteArray testPrintText();

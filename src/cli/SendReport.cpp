@@ -6,6 +6,8 @@
 #include "storage/Messages.h"
 #include "storage/TextCatalogue.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace cli {
@@ -93,19 +95,23 @@ QJsonObject printerObject(const PrinterResult &printer, const QString &kind, boo
 
 int sendStatus(const SendResult &result, const RecordOutcome &record)
 {
-    int status = ExitDone;
-    for (const PrinterResult &printer : result.printers) {
-        if (printer.took())
-            continue;
-        if (printer.outcome.failure().channel != PortFailure::Channel::File)
-            return ExitPortFailed;
-        status = ExitRefused;
-    }
-    return record.failure ? ExitRefused : status;
+    // An output file that fails once others may have been written is a failed printer like any
+    // other: 2 would say that nothing went out. Problems found before the first byte stop the send
+    // earlier, with 2.
+    if (std::any_of(result.printers.begin(), result.printers.end(),
+                    [](const PrinterResult &printer) { return !printer.took(); }))
+        return ExitPortFailed;
+    return record.failure ? ExitSentNotKept : ExitDone;
 }
 
 void SendReport::printer(const PrinterResult &printer) const
 {
+    if (printer.bytesSent > 0)
+        m_out.sentSomething();
+    // A failure is a problem as well as a result: a script that keeps standard output for the
+    // results still sees it.
+    if (!printer.took())
+        m_out.problem(printerLine(printer).chopped(1));
     if (m_out.json())
         m_out.object(printerObject(printer, m_kind, m_recording));
     else
@@ -122,15 +128,9 @@ int SendReport::end(const SendResult &result, const RecordOutcome &record, const
     if (record.recorded && !m_out.json())
         m_out.text(QStringLiteral("Recorded as applied to ") + type + QStringLiteral(" in ") + record.path +
                    QLatin1Char('\n'));
-    QStringList problems;
-    if (record.failure) {
-        problems << record.failure->message() +
-                        QStringLiteral("\nThe printers took the settings, but they were not recorded.");
-        m_out.problem(problems.last());
-    }
-    const int status = sendStatus(result, record);
-    if (!m_out.json())
-        return status;
+    if (record.failure)
+        m_out.problem(record.failure->message() +
+                      QStringLiteral("\nThe printers took the settings, but they were not recorded."));
     QHash<QString, int> counts;
     QString notRecorded;
     for (const PrinterResult &printer : result.printers) {
@@ -139,18 +139,18 @@ int SendReport::end(const SendResult &result, const RecordOutcome &record, const
             notRecorded =
                 QStringLiteral("not recorded in the printer history: ") + printer.history.notRecorded;
     }
-    const QString failed = QStringLiteral("failed");
-    if (counts.value(failed) > 0)
-        problems << QStringLiteral("%1 of %2 printers failed")
-                        .arg(counts.value(failed))
-                        .arg(result.printers.size());
+    QJsonObject keys;
+    for (const char *outcome : {"sent", "written", "unchanged", "failed"})
+        keys.insert(QLatin1String(outcome), counts.value(QLatin1String(outcome)));
+    QStringList problems;
+    if (const int failed = counts.value(QStringLiteral("failed")); failed > 0)
+        problems << QStringLiteral("%1 of %2 printers failed").arg(failed).arg(result.printers.size());
+    else if (record.failure)
+        problems << record.failure->message();
     if (!notRecorded.isEmpty())
         problems << notRecorded;
-    QJsonObject summary = summaryObject(status, problems.join(QLatin1Char('\n')));
-    for (const char *outcome : {"sent", "written", "unchanged", "failed"})
-        summary.insert(QLatin1String(outcome), counts.value(QLatin1String(outcome)));
-    m_out.object(summary);
-    return status;
+    m_out.conclude(problems.join(QLatin1Char('\n')), keys);
+    return sendStatus(result, record);
 }
 
 } // namespace cli

@@ -22,10 +22,10 @@ QString printerLine(const PrinterResult &printer);
 // send records, whether its history row was recorded and, where not, why.
 QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording);
 
-// 0 when every printer took the bytes or held them already, and the settings to be recorded were;
-// else 3 when a printer (on a port, on the network, behind a print queue) did not take them, else
-// 2 for an output file or a record that could not be written. A history row that could not be
-// written changes no status: its printer's line says so.
+// 0 when every printer took the bytes or held them already, and what was to be recorded was; else
+// 3 when a printer (on a port, on the network, behind a print queue) or an output file did not take
+// them, else 5 for a record that could not be written. A history row that could not be written
+// changes no status: its printer's line says so.
 int sendStatus(const SendResult &result, const RecordOutcome &record);
 
 class SendReport {
@@ -38,7 +38,8 @@ public:
     // One printer, as it ends.
     void printer(const PrinterResult &printer) const;
     // What the send came to once every printer has ended: the restart the settings wait for, and
-    // where they were recorded or why not; with --json, the summary line. Returns the exit status.
+    // where they were recorded or why not; for the summary, the counts of printers sent to, files
+    // written, left unchanged and failed. Returns the exit status.
     int end(const SendResult &result, const RecordOutcome &record, const QString &type) const;
 
 private:

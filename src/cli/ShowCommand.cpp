@@ -4,7 +4,7 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "cli/Options.h"
-#include "storage/CurrentState.h"
+#include "cli/UsableFiles.h"
 #include "storage/ProfileFile.h"
 #include "storage/SettingsSection.h"
 
@@ -28,7 +28,7 @@ public:
 
     int run(const QCommandLineParser &given, const Output &out) const override
     {
-        const ChosenSettings chosen = chooseSettings(settingsOptions(given), readCurrentState());
+        const ChosenSettings chosen = chooseSettings(settingsOptions(given), usableCurrentState());
         // The settings as a settings file holds them, written by the same writer, so the output can be
         // saved as one.
         ProfileFile file(QString(), ProfileFile::Start::Empty);

@@ -88,11 +88,7 @@ public:
                         {QStringLiteral("port"), status.port},
                         {QStringLiteral("kinds"), kinds}});
         }
-        if (out.json()) {
-            QJsonObject summary = summaryObject(ExitDone, QString());
-            summary.insert(QStringLiteral("printers"), printers.size());
-            out.object(summary);
-        }
+        out.conclude(QString(), {{QStringLiteral("printers"), printers.size()}});
         return ExitDone;
     }
 };

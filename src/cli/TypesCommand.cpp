@@ -4,7 +4,7 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "cli/Options.h"
-#include "storage/CurrentState.h"
+#include "cli/UsableFiles.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramDir.h"
 
@@ -30,7 +30,7 @@ public:
         if (types.empty())
             throw CliError{ExitRefused,
                            QStringLiteral("no printer-type profile (*.VLT) in %1").arg(ProgramDir())};
-        const QString inUse = typeInUse(readCurrentState());
+        const QString inUse = typeInUse(usableCurrentState());
         qsizetype width = 0;
         for (const TypeEntry &type : types)
             width = std::max(width, type.name.size());

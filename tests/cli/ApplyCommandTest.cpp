@@ -49,7 +49,9 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
-// The exit status: a printer that failed outweighs an output file that failed, whatever the order
+// The exit status keeps what --help promises: 2 only while nothing went out, so an output file that
+// cannot be written stops the send before the first byte; 3 when a printer failed and others may
+// have taken the bytes.
 
 struct StatusCase {
     const char *name;
@@ -61,9 +63,11 @@ const StatusCase kStatusCases[] = {
     {"every output took the bytes", {"COM1", "file:out.PRN"}, 0},
     {"an output file that cannot be written", {"file:missing/out.PRN"}, 2},
     {"a printer that is gone", {"COM2"}, 3},
-    {"the file fails before the printer", {"file:missing/out.PRN", "COM2"}, 3},
-    {"the printer fails before the file", {"COM2", "file:missing/out.PRN"}, 3},
-    {"a file fails and a printer takes them", {"file:missing/out.PRN", "COM1"}, 2},
+    {"the file fails before the printer", {"file:missing/out.PRN", "COM2"}, 2},
+    {"the printer fails before the file", {"COM2", "file:missing/out.PRN"}, 2},
+    {"a file fails and a printer would take them", {"file:missing/out.PRN", "COM1"}, 2},
+    {"a device as an output file", {"COM1", "file:/dev/full"}, 2},
+    {"a printer fails and a file takes them", {"COM2", "file:out.PRN"}, 3},
 };
 
 class ExitStatus : public ApplyCommand, public ::testing::WithParamInterface<StatusCase> {};
@@ -76,15 +80,25 @@ TEST_P(ExitStatus, TellsAScriptTheWorstThatHappened)
         arguments << "--port" << port;
     const VeltoolRun result = run(arguments);
     EXPECT_EQ(result.status, c.status) << result.outText().toStdString() << result.errText().toStdString();
+    EXPECT_EQ(jsonSummary(result.out).value("status"), QJsonValue(c.status))
+        << result.outText().toStdString();
 
-    const JsonLines lines = jsonLines(result.out);
+    const JsonLines lines = jsonRun(result.out);
     const QList<QJsonObject> &objects = lines.results;
+    if (c.status == 2) {
+        // Refused before the first byte: no printer's result, the summary names the file.
+        EXPECT_TRUE(objects.isEmpty()) << result.outText().toStdString();
+        EXPECT_TRUE(lines.summary.value("error").toString().contains("nothing was sent"));
+        EXPECT_TRUE(first.drain().isEmpty());
+        EXPECT_FALSE(dir.exists("out.PRN"));
+        return;
+    }
     ASSERT_EQ(objects.size(), c.ports.size()) << result.outText().toStdString();
     EXPECT_EQ(lines.summary.value("status").toInt(), c.status);
     int failed = 0;
     for (int i = 0; i < objects.size(); ++i) {
         const QString port = objects[i].value("port").toString();
-        const bool fails = port == "COM2" || port.contains("missing/");
+        const bool fails = port == "COM2";
         failed += fails ? 1 : 0;
         EXPECT_EQ(objects[i].value("outcome").toString(), fails                      ? "failed"
                                                           : port.startsWith("file:") ? "written"
@@ -107,7 +121,7 @@ TEST_F(ApplyCommand, JsonSaysEachSendIsRecordedAndWhichPrinterWaitsForItsRestart
     const VeltoolRun result =
         run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2", "--json"});
     EXPECT_EQ(result.status, 3);
-    const QList<QJsonObject> objects = jsonLines(result.out).results;
+    const QList<QJsonObject> objects = jsonRun(result.out).results;
     ASSERT_EQ(objects.size(), 2) << result.outText().toStdString();
     for (const QJsonObject &object : objects) {
         const bool took = object.value("port").toString() == "COM1";
@@ -119,12 +133,13 @@ TEST_F(ApplyCommand, JsonSaysEachSendIsRecordedAndWhichPrinterWaitsForItsRestart
     }
     EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
     EXPECT_EQ(recorded("Ribbon low"), "36.0") << "the printer that took them holds what was recorded";
-    EXPECT_TRUE(result.err.isEmpty()) << result.errText().toStdString();
+    EXPECT_TRUE(result.errText().startsWith("veltool: COM2: failed after 0 bytes: "))
+        << result.errText().toStdString();
 
     const VeltoolRun restarted =
         run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart", "--no-record", "--json"});
     EXPECT_EQ(restarted.status, 0);
-    const QList<QJsonObject> again = jsonLines(restarted.out).results;
+    const QList<QJsonObject> again = jsonRun(restarted.out).results;
     ASSERT_EQ(again.size(), 1);
     EXPECT_FALSE(again[0].contains("restartNeeded")) << "the restart loads them now";
     EXPECT_FALSE(again[0].contains("recorded")) << "--no-record records nothing, for no printer";
@@ -148,7 +163,7 @@ TEST_F(ApplyCommand, WhenNoPrinterTakesThemTheStateStaysAndOnlyTheFailureIsInThe
     const QByteArray before = dir.read("VLTCurr.ini");
     const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM2", "--json"});
     EXPECT_EQ(result.status, 3);
-    const JsonLines lines = jsonLines(result.out);
+    const JsonLines lines = jsonRun(result.out);
     ASSERT_EQ(lines.results.size(), 1);
     EXPECT_EQ(lines.results[0].value("outcome").toString(), "failed");
     EXPECT_TRUE(lines.results[0].value("reason").toString().contains("/dev/veltrane-gone"));
@@ -163,20 +178,24 @@ TEST_F(ApplyCommand, WhenNoPrinterTakesThemTheStateStaysAndOnlyTheFailureIsInThe
     EXPECT_TRUE(rows[0].reason.contains("/dev/veltrane-gone")) << rows[0].reason.toStdString();
 }
 
-TEST_F(ApplyCommand, ARecordThatCannotBeWrittenIsAFileErrorAfterThePrintersTookThem)
+TEST_F(ApplyCommand, ARecordThatCouldNotBeWrittenStopsTheSendBeforeTheFirstByte)
 {
     const QByteArray before = dir.read("VLTCurr.ini");
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path("VLTCurr.ini")).constData(), 0444), 0);
-    const VeltoolRun result = run({"apply", "--settings", "first.CFG", "--port", "COM1"});
+    const VeltoolRun result =
+        run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "file:out.PRN"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+    EXPECT_TRUE(first.drain().isEmpty()) << "no printer took settings that would not be recorded";
+    EXPECT_FALSE(dir.exists("out.PRN"));
     EXPECT_TRUE(result.errText().startsWith("veltool: Unable to write to " + dir.path("VLTCurr.ini")))
         << result.errText().toStdString();
-    EXPECT_TRUE(
-        result.errText().endsWith("veltool: The printers took the settings, but they were not recorded.\n"))
-        << result.errText().toStdString();
-    EXPECT_FALSE(result.outText().contains("Recorded as applied")) << result.outText().toStdString();
+    EXPECT_TRUE(result.errText().contains("--no-record")) << result.errText().toStdString();
     EXPECT_EQ(dir.read("VLTCurr.ini"), before);
+
+    // Without the record, the send goes ahead.
+    const VeltoolRun unrecorded = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--no-record"});
+    EXPECT_EQ(unrecorded.status, 0) << unrecorded.errText().toStdString();
+    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
 }
 
 // ---------------------------------------------------------------------------------------------

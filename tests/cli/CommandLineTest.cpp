@@ -116,7 +116,10 @@ QByteArray fromView(View view, const QByteArray &out)
         return bytes;
     }
     case View::Json: {
-        const QJsonObject object = QJsonDocument::fromJson(out).object();
+        const QList<QJsonObject> objects = jsonObjects(out);
+        EXPECT_EQ(objects.size(), 1);
+        const QJsonObject object = objects.value(0);
+        EXPECT_EQ(jsonSummary(out).value("status"), QJsonValue(0));
         EXPECT_EQ(object.value("bytes").toInt(), object.value("hex").toString().size() / 2);
         return QByteArray::fromHex(object.value("hex").toString().toLatin1());
     }
@@ -215,8 +218,7 @@ TEST_F(CommandLine, TypesAndShowListWhatTheWindowsWouldShow)
     EXPECT_EQ(run({"preview", "--settings", "shown.CFG", "--raw"}).out,
               run({"preview", "--type", kIndustrial, "--raw"}).out);
 
-    const QJsonObject json =
-        QJsonDocument::fromJson(run({"show", "--settings", "second.CFG", "--json"}).out).object();
+    const QJsonObject json = jsonObjects(run({"show", "--settings", "second.CFG", "--json"}).out).value(0);
     EXPECT_EQ(json.value("type").toString(), "Veltrane VT-6 Wide");
     EXPECT_EQ(json.value("settings").toObject().size(), 43);
     EXPECT_EQ(json.value("settings").toObject().value("Ribbon out").toString(), "20.1875");
@@ -314,7 +316,8 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
     EXPECT_TRUE(failed[0].contains("/dev/veltrane-gone")) << failed[0].toStdString();
     EXPECT_TRUE(lines.last().startsWith("Recorded as applied to"))
         << "the printers that took the settings hold them";
-    EXPECT_TRUE(result.err.isEmpty()) << "each failure is told once: " << result.errText().toStdString();
+    EXPECT_EQ(result.errText(), "veltool: " + failed[0] + "\n")
+        << "the failure, and only it, on standard error too: " << result.errText().toStdString();
 
     // In JSON, each result on a line of its own; the failed printer is the one recorded as not holding them.
     const VeltoolRun json = run({"apply", "--settings", "first.CFG", "--port", "COM1", "--port", "COM2",
@@ -322,7 +325,7 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
     EXPECT_EQ(json.status, 3);
     first.receive(80);
     second.receive(80);
-    const JsonLines jsonResult = jsonLines(json.out);
+    const JsonLines jsonResult = jsonRun(json.out);
     EXPECT_EQ(jsonResult.summary.value("status").toInt(), 3);
     EXPECT_EQ(jsonResult.summary.value("sent").toInt(), 2);
     EXPECT_EQ(jsonResult.summary.value("failed").toInt(), 1);
@@ -337,6 +340,12 @@ TEST_F(CommandLine, ThreePrintersWithOneGoneTwoSucceedAndTheFailureIsToldWithIts
         EXPECT_FALSE(object.contains("recorded")) << "--no-record records nothing";
     }
     EXPECT_EQ(objects, 3);
+    const QJsonObject summary = jsonSummary(json.out);
+    EXPECT_EQ(summary.value("status"), QJsonValue(3));
+    EXPECT_EQ(summary.value("message").toString(), "1 of 3 printers failed");
+    EXPECT_EQ(summary.value("sent"), QJsonValue(2));
+    EXPECT_EQ(summary.value("failed"), QJsonValue(1));
+    EXPECT_FALSE(summary.contains("error")) << "a failed port is no usage error or refusal";
 }
 
 TEST_F(CommandLine, PrintersOnTheNetworkByTheirNameOrAddressGetTheSameBytes)
@@ -405,10 +414,11 @@ TEST_F(CommandLine, CheckReportsEachProblemAndFixCorrectsTheSettingsFile)
     const VeltoolRun check = run({"check", "--settings", "bad.CFG", "--json"});
     EXPECT_EQ(check.status, 2);
     QStringList keys;
-    for (const QByteArray &line : check.out.split('\n'))
-        if (!line.isEmpty())
-            keys << QJsonDocument::fromJson(line).object().value("key").toString();
+    for (const QJsonObject &finding : jsonObjects(check.out))
+        keys << finding.value("key").toString();
     EXPECT_EQ(keys, QStringList({"Heat Setting", "Print Speed", "Ribbon out"}));
+    EXPECT_EQ(jsonSummary(check.out).value("error").toString(),
+              "3 value(s) would be refused; nothing was changed");
     // The window's limits and the value OK would give.
     const QJsonObject speed = QJsonDocument::fromJson(check.out.split('\n').value(1)).object();
     EXPECT_EQ(speed.value("message").toInt(), 201);
@@ -545,8 +555,8 @@ TEST_F(CommandLine, HelpNamesTheCommandsAndEachCommandsOptions)
 {
     const VeltoolRun general = veltool.run({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char *command :
-         {"types", "show", "check", "preview", "apply", "print", "diff", "status", "history", "ports"})
+    for (const char *command : {"types", "show", "check", "preview", "apply", "print", "settings", "decode",
+                                "listen", "diff", "status", "history", "ports"})
         EXPECT_TRUE(general.outText().contains(QString("\n  %1 ").arg(command))) << command;
     const VeltoolRun apply = run({"apply", "--help"});
     EXPECT_EQ(apply.status, 0);

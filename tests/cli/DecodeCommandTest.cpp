@@ -104,7 +104,7 @@ TEST_F(DecodeCommand, SaysWhichTypeItAssumedWhenNoneIsNamed)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.errText().contains(QStringLiteral("\"%1\", the type in use").arg(kDesktop)))
         << run.errText().toStdString();
-    const QJsonObject summary = jsonObjects(run.out).last();
+    const QJsonObject summary = jsonSummary(run.out);
     EXPECT_EQ(summary["type"].toString(), kDesktop);
     EXPECT_EQ(summary["typeAssumed"].toString(), "the type in use");
     EXPECT_EQ(summary["problems"].toInt(), 0);
@@ -143,9 +143,9 @@ TEST_F(DecodeCommand, ReadsStandardInputAndRefusesWhatItCannotRead)
         veltool.run({"decode", "-", "--type", kDesktop, "--json"}, {}, QByteArray("%%XCCS00\x1B#8B\x1B#w"));
     ASSERT_EQ(piped.status, 0) << piped.errText().toStdString();
     const QList<QJsonObject> objects = jsonObjects(piped.out);
-    ASSERT_EQ(objects.size(), 2);
+    ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(objects[0]["sequence"].toString(), "main-string");
-    EXPECT_EQ(objects[1]["bytes"].toInt(), 15);
+    EXPECT_EQ(jsonSummary(piped.out)["bytes"].toInt(), 15);
 
     const VeltoolRun missing = runInside(dir.dir(), {"decode", "absent.PRN"});
     EXPECT_EQ(missing.status, 2);

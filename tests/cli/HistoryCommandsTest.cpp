@@ -78,7 +78,7 @@ TEST_F(HistoryCommands, IfChangedSendsOnlyToThePrinterThatHoldsOtherSettings)
 
     const VeltoolRun result = apply(kAllThree + firstHeat + QStringList{"--if-changed", "--json"});
     ASSERT_EQ(result.status, 0) << result.outText().toStdString() << result.errText().toStdString();
-    const JsonLines lines = jsonLines(result.out);
+    const JsonLines lines = jsonRun(result.out);
     ASSERT_EQ(lines.results.size(), 3) << result.outText().toStdString();
     for (const QJsonObject &object : lines.results) {
         const QString port = object.value("port").toString();
@@ -139,7 +139,7 @@ TEST_F(HistoryCommands, DiffSaysWhichKeysDifferAndExitsFourWhenOneDoes)
 
     const VeltoolRun same = run(QStringList{"diff"} + kIndustrial + QStringList{"--port", "NET1", "--json"});
     EXPECT_EQ(same.status, 0) << same.errText().toStdString();
-    const JsonLines sameLines = jsonLines(same.out);
+    const JsonLines sameLines = jsonRun(same.out);
     ASSERT_EQ(sameLines.results.size(), 1);
     EXPECT_FALSE(sameLines.results[0].value("differs").toBool());
     EXPECT_TRUE(sameLines.results[0].value("changes").toArray().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(HistoryCommands, DiffSaysWhichKeysDifferAndExitsFourWhenOneDoes)
     const VeltoolRun differs = run(QStringList{"diff"} + kIndustrial + kAllThree +
                                    QStringList{"--set", "Heat Setting=140", "--json"});
     EXPECT_EQ(differs.status, 4);
-    const JsonLines lines = jsonLines(differs.out);
+    const JsonLines lines = jsonRun(differs.out);
     ASSERT_EQ(lines.results.size(), 3);
     for (const QJsonObject &object : lines.results) {
         const bool never = object.value("port").toString() == "NET3";
@@ -185,7 +185,7 @@ TEST_F(HistoryCommands, StatusAndHistoryTellWhatEachPrinterTookAndWhen)
 
     const VeltoolRun status = run({"status", "--port", "NET1", "--json"});
     ASSERT_EQ(status.status, 0) << status.errText().toStdString();
-    const JsonLines lines = jsonLines(status.out);
+    const JsonLines lines = jsonRun(status.out);
     ASSERT_EQ(lines.results.size(), 1);
     const QJsonObject net1 = lines.results[0];
     EXPECT_EQ(net1.value("printer").toString(), printers[0]->device());
@@ -201,17 +201,17 @@ TEST_F(HistoryCommands, StatusAndHistoryTellWhatEachPrinterTookAndWhen)
     EXPECT_EQ(lines.summary.value("printers").toInt(), 1);
 
     // Every printer the history knows, without --port.
-    EXPECT_EQ(jsonLines(run({"status", "--json"}).out).summary.value("printers").toInt(), 2);
+    EXPECT_EQ(jsonRun(run({"status", "--json"}).out).summary.value("printers").toInt(), 2);
 
-    const JsonLines history = jsonLines(run({"history", "--port", "NET1", "--json"}).out);
+    const JsonLines history = jsonRun(run({"history", "--port", "NET1", "--json"}).out);
     ASSERT_EQ(history.results.size(), 2);
     EXPECT_EQ(history.results[0].value("what").toString(), "label") << "newest first";
     EXPECT_EQ(history.results[0].value("frontEnd").toString(), "command line");
     EXPECT_EQ(history.results[1].value("what").toString(), "main");
     EXPECT_EQ(history.results[1].value("version").toString(), rows().value(0).programVersion);
     EXPECT_EQ(history.summary.value("rows").toInt(), 2);
-    EXPECT_EQ(jsonLines(run({"history", "--limit", "1", "--json"}).out).results.size(), 1);
-    EXPECT_TRUE(jsonLines(run({"history", "--since", "2999-01-01", "--json"}).out).results.isEmpty());
+    EXPECT_EQ(jsonRun(run({"history", "--limit", "1", "--json"}).out).results.size(), 1);
+    EXPECT_TRUE(jsonRun(run({"history", "--since", "2999-01-01", "--json"}).out).results.isEmpty());
     EXPECT_EQ(run({"history", "--since", "yesterday"}).status, 1);
 }
 
@@ -219,7 +219,7 @@ TEST_F(HistoryCommands, PortsNameEachPortsDeviceAndPrinter)
 {
     const VeltoolRun result = run({"ports", "--json"});
     ASSERT_EQ(result.status, 0);
-    const JsonLines lines = jsonLines(result.out);
+    const JsonLines lines = jsonRun(result.out);
     QStringList seen;
     for (const QJsonObject &object : lines.results) {
         const QString port = object.value("port").toString();
@@ -286,7 +286,7 @@ TEST_P(UnwritableHistory, LetsTheSendGoAndSaysSoOnItsLine)
 
     const VeltoolRun json = apply({"--port", "NET2", "--json"});
     EXPECT_EQ(json.status, 0);
-    const JsonLines lines = jsonLines(json.out);
+    const JsonLines lines = jsonRun(json.out);
     ASSERT_EQ(lines.results.size(), 1);
     EXPECT_EQ(lines.results[0].value("outcome").toString(), "sent");
     EXPECT_EQ(lines.results[0].value("recorded"), QJsonValue(false));

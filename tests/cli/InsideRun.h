@@ -48,8 +48,9 @@ inline VeltoolRun runInside(const QString &folder, const QStringList &arguments)
     return run;
 }
 
-// Each line of a run's output read as one JSON object, as --json writes them.
-inline QList<QJsonObject> jsonObjects(const QByteArray &out)
+// Each line of a run's output read as one JSON object, as --json writes them, the summary that
+// ends every run included.
+inline QList<QJsonObject> jsonLines(const QByteArray &out)
 {
     QList<QJsonObject> objects;
     for (const QByteArray &line : out.split('\n'))
@@ -58,16 +59,33 @@ inline QList<QJsonObject> jsonObjects(const QByteArray &out)
     return objects;
 }
 
+// The results alone: every line but the summary.
+inline QList<QJsonObject> jsonObjects(const QByteArray &out)
+{
+    QList<QJsonObject> objects = jsonLines(out);
+    if (!objects.isEmpty() && objects.last().contains(QStringLiteral("status")))
+        objects.removeLast();
+    return objects;
+}
+
+// The summary, the last line; empty when the run wrote none.
+inline QJsonObject jsonSummary(const QByteArray &out)
+{
+    const QList<QJsonObject> objects = jsonLines(out);
+    return objects.isEmpty() || !objects.last().contains(QStringLiteral("status")) ? QJsonObject()
+                                                                                   : objects.last();
+}
+
 // A --json run's lines: one result per printer (or finding, or row), then the summary, its last.
 struct JsonLines {
     QList<QJsonObject> results;
     QJsonObject summary;
 };
 
-inline JsonLines jsonLines(const QByteArray &out)
+inline JsonLines jsonRun(const QByteArray &out)
 {
     JsonLines lines;
-    lines.results = jsonObjects(out);
+    lines.results = jsonLines(out);
     if (!lines.results.isEmpty())
         lines.summary = lines.results.takeLast();
     return lines;

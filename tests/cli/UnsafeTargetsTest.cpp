@@ -88,12 +88,12 @@ TEST_F(SharedMachine, AnOutputFileThatIsAnotherUsersLinkInASharedFolderIsNotWrit
     const VeltoolRun run = veltool.run({"apply", "--settings", "line3.CFG", "--port", "file:" + planted});
 
     EXPECT_EQ(run.status, 2) << run.outText().toStdString();
-    EXPECT_TRUE(run.outText().contains(
-        "failed after 0 bytes: Unable to write to " + planted + " (the symbolic link " + planted +
+    EXPECT_TRUE(run.errText().contains(
+        "Unable to write to " + planted + " (the symbolic link " + planted +
         " belongs to nobody, neither to you "
         "nor to root, the owner of " +
         machine.filePath("tmp") + ", a folder that everyone may write to; it was not followed, for safety)"))
-        << run.outText().toStdString();
+        << run.errText().toStdString();
     EXPECT_EQ(contents(secret()), kRootsFile);
     EXPECT_EQ(linkTarget(planted), secret());
     EXPECT_EQ(
@@ -132,12 +132,12 @@ TEST_F(SharedMachine, TheUsersStateFileLinkToRootsFileIsNotWrittenWhenRootRunsWi
     ::chmod(native(dir.dir()).constData(), 0755);
 
     EXPECT_EQ(run.status, 2) << run.outText().toStdString();
-    EXPECT_TRUE(contents(output).startsWith("%%XCCS")) << "the printer's bytes went where they were sent";
+    EXPECT_FALSE(QFileInfo::exists(output)) << "found before the first byte, so nothing was sent";
     EXPECT_TRUE(run.errText().contains("Unable to write to " + config + "/VLTCurr.ini (the symbolic link " +
                                        config + "/VLTCurr.ini belongs to nobody but leads to " + secret() +
                                        ", which belongs to root; it was not followed, for safety)"))
         << run.errText().toStdString();
-    EXPECT_TRUE(run.errText().contains("The printers took the settings, but they were not recorded."));
+    EXPECT_TRUE(run.errText().contains("nothing was sent")) << run.errText().toStdString();
     EXPECT_EQ(contents(secret()), kRootsFile);
     EXPECT_EQ(linkTarget(config + "/VLTCurr.ini"), secret());
 }

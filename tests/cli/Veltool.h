@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <unistd.h>
@@ -85,6 +86,16 @@ public:
                    const std::function<void()> &inChild) const
     {
         return runWith(arguments, more, QByteArray(), inChild);
+    }
+
+    // With standard output on the descriptor instead of a pipe the test reads, and a closed pipe's
+    // signal as a shell leaves it: it ends a program that does not ignore it.
+    VeltoolRun runWithOutputOn(int output, const QStringList &arguments) const
+    {
+        return runWith(arguments, {}, QByteArray(), [output] {
+            ::signal(SIGPIPE, SIG_DFL);
+            ::dup2(output, STDOUT_FILENO);
+        });
     }
 
 private:
