@@ -18,10 +18,9 @@ namespace {
 
 QString generalHelp()
 {
-    QString text =
-        QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
-                       "Without a command, veltool opens its windows. The commands do the same job "
-                       "without a window:\n\n");
+    QString text = QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
+                                  "Without a command, veltool opens its windows. The commands do the same job "
+                                  "without a window:\n\n");
     for (const auto &command : commands())
         text += QStringLiteral("  ") + command->name.leftJustified(10) + command->summary + QLatin1Char('\n');
     text += QStringLiteral("\n  --find-ports  Look for the ports again and record them.\n"
@@ -37,8 +36,8 @@ QString commandHelp(const QCommandLineParser &parser, const Command &command)
     // Qt's usage line names the program alone; the command's own synopsis says more.
     QString help = parser.helpText();
     help = help.mid(help.indexOf(QLatin1Char('\n')) + 1);
-    return QStringLiteral("Usage: ") + command.synopsis + QLatin1Char('\n') + command.summary +
-           QLatin1Char('\n') + help;
+    return QStringLiteral("Usage: ") + command.synopsis + QLatin1Char('\n') + command.summary + QLatin1Char('\n') +
+           help;
 }
 
 int report(const Output &out, ExitStatus status, const QString &message, const Command *command)
@@ -46,8 +45,7 @@ int report(const Output &out, ExitStatus status, const QString &message, const C
     QString text = message;
     if (status == ExitUsage)
         text += QStringLiteral("\nUsage: ") +
-                (command ? command->synopsis
-                         : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
+                (command ? command->synopsis : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
     out.problem(text);
     if (out.json()) {
         QJsonObject summary = summaryObject(status, message);

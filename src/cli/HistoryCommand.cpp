@@ -98,14 +98,7 @@ public:
             else
                 text += rowText(row);
         }
-        if (!out.json()) {
-            out.text(text);
-            return ExitDone;
-        }
-        QJsonObject summary = summaryObject(ExitDone, QString());
-        summary.insert(QStringLiteral("rows"), rows.size());
-        out.object(summary);
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("rows"), rows.size()}});
     }
 };
 

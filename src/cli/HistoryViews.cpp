@@ -44,4 +44,17 @@ QJsonObject summaryObject(int status, const QString &message)
     return {{QStringLiteral("status"), status}, {QStringLiteral("message"), message}};
 }
 
+int endListing(const Output &out, const QString &text, int status, const QJsonObject &counts)
+{
+    if (!out.json()) {
+        out.text(text);
+        return status;
+    }
+    QJsonObject summary = summaryObject(status, QString());
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        summary.insert(it.key(), it.value());
+    out.object(summary);
+    return status;
+}
+
 } // namespace cli

@@ -29,6 +29,10 @@ QJsonObject settingsObject(const QString &settings);
 // The summary line a --json run ends with: the exit status, and what went wrong, "" when nothing did.
 QJsonObject summaryObject(int status, const QString &message);
 
+// Ends a command that lists what it found: the text, or with --json (whose objects were written as
+// they were found) the summary line with the counts. Returns the status.
+int endListing(const Output &out, const QString &text, int status, const QJsonObject &counts);
+
 template <typename T> T historyValue(HistoryAnswer<T> answer, const Output &out)
 {
     tellHistoryNotice(answer.notice, out);

@@ -71,14 +71,7 @@ public:
                             .trimmed() +
                         QLatin1Char('\n');
         }
-        if (!out.json()) {
-            out.text(text);
-            return ExitDone;
-        }
-        QJsonObject summary = summaryObject(ExitDone, QString());
-        summary.insert(QStringLiteral("ports"), listed);
-        out.object(summary);
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("ports"), listed}});
     }
 };
 

@@ -76,9 +76,10 @@ public:
             }
             it->kinds.append(row);
         }
+        QString text;
         for (const PrinterStatus &status : printers) {
             if (!out.json()) {
-                out.text(statusText(status));
+                text += statusText(status);
                 continue;
             }
             QJsonObject kinds;
@@ -88,12 +89,7 @@ public:
                         {QStringLiteral("port"), status.port},
                         {QStringLiteral("kinds"), kinds}});
         }
-        if (out.json()) {
-            QJsonObject summary = summaryObject(ExitDone, QString());
-            summary.insert(QStringLiteral("printers"), printers.size());
-            out.object(summary);
-        }
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("printers"), printers.size()}});
     }
 };
 
