@@ -122,8 +122,9 @@ BENCHMARK(BM_OpenRecordOneSendAndLetGo)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// `status` for one printer: each kind's last successful send, opening and closing included.
-void BM_StatusOfOnePrinterInAMillionRows(benchmark::State &state)
+// Opens the big history once per iteration, as a command does, and makes the look-up: n counts the
+// iterations; the look-up answers why it failed, or nothing.
+template <typename LookUp> void lookUpInBigHistory(benchmark::State &state, LookUp &&lookUp)
 {
     const QString path = bigHistoryPath(state);
     if (path.isEmpty())
@@ -131,42 +132,43 @@ void BM_StatusOfOnePrinterInAMillionRows(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         History history(path);
-        const auto answer = history.lastSuccessfulSends(QStringList{printerNumber(n++ % BigHistoryPrinters)});
-        if (answer.value.size() != 4)
-            state.SkipWithError("not every kind was found");
+        if (const char *failed = lookUp(history, n++))
+            state.SkipWithError(failed);
     }
+}
+
+// `status` for one printer: each kind's last successful send, opening and closing included.
+void BM_StatusOfOnePrinterInAMillionRows(benchmark::State &state)
+{
+    lookUpInBigHistory(state, [](History &history, int n) -> const char * {
+        const auto answer = history.lastSuccessfulSends(QStringList{printerNumber(n % BigHistoryPrinters)});
+        return answer.value.size() == 4 ? nullptr : "not every kind was found";
+    });
 }
 BENCHMARK(BM_StatusOfOnePrinterInAMillionRows)->Unit(benchmark::kMillisecond);
 
 // `diff` or `apply --if-changed` for one printer.
 void BM_LastSuccessfulSendInAMillionRows(benchmark::State &state)
 {
-    const QString path = bigHistoryPath(state);
-    if (path.isEmpty())
-        return;
-    int n = 0;
-    for (auto _ : state) {
-        History history(path);
-        if (!history.lastSuccessfulSend(printerNumber(n++ % BigHistoryPrinters), SendKind::Main).value)
-            state.SkipWithError("no send found");
-    }
+    lookUpInBigHistory(state, [](History &history, int n) -> const char * {
+        return history.lastSuccessfulSend(printerNumber(n % BigHistoryPrinters), SendKind::Main).value
+                   ? nullptr
+                   : "no send found";
+    });
 }
 BENCHMARK(BM_LastSuccessfulSendInAMillionRows)->Unit(benchmark::kMillisecond);
 
 // `apply --if-changed` to 1,000 printers: the look-up for all of them at once.
 void BM_LastSuccessfulSendsOfAThousandPrinters(benchmark::State &state)
 {
-    const QString path = bigHistoryPath(state);
-    if (path.isEmpty())
-        return;
     QStringList printers;
     for (int n = 0; n < BigHistoryPrinters; ++n)
         printers << printerNumber(n);
-    for (auto _ : state) {
-        History history(path);
-        if (history.lastSuccessfulSends(printers, SendKind::Main).value.size() != BigHistoryPrinters)
-            state.SkipWithError("not every printer was found");
-    }
+    lookUpInBigHistory(state, [&](History &history, int) -> const char * {
+        return history.lastSuccessfulSends(printers, SendKind::Main).value.size() == BigHistoryPrinters
+                   ? nullptr
+                   : "not every printer was found";
+    });
 }
 BENCHMARK(BM_LastSuccessfulSendsOfAThousandPrinters)->Unit(benchmark::kMillisecond);
 

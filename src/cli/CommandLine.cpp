@@ -21,10 +21,9 @@ const QString VersionOption = QStringLiteral("--version");
 
 QString generalHelp()
 {
-    QString text =
-        QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
-                       "Without a command, veltool opens its windows. The commands do the same job "
-                       "without a window:\n\n");
+    QString text = QStringLiteral("Usage: veltool [COMMAND [options]]\n\n"
+                                  "Without a command, veltool opens its windows. The commands do the same job "
+                                  "without a window:\n\n");
     for (const auto &command : commands())
         text += QStringLiteral("  ") + command->name.leftJustified(10) + command->summary + QLatin1Char('\n');
     text += QStringLiteral("\n  --find-ports  Look for the ports again and record them.\n"
@@ -50,8 +49,7 @@ int report(const Output &out, ExitStatus status, const QString &message, const C
     QString text = message;
     if (status == ExitUsage)
         text += QStringLiteral("\nUsage: ") +
-                (command ? command->synopsis
-                         : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
+                (command ? command->synopsis : QStringLiteral("veltool COMMAND [options]; veltool --help lists them"));
     out.problem(text);
     out.conclude(message);
     return status;

@@ -91,6 +91,7 @@ public:
         const QHash<QString, HistoryRow> last =
             historyValue(history.lastSuccessfulSends(identities(targets), kind), out);
         int differing = 0;
+        QString text;
         for (const Target &target : targets) {
             const auto found = last.constFind(target.printer);
             const Comparison c =
@@ -110,7 +111,7 @@ public:
                             {QStringLiteral("after"), pairsObject(c.after)}});
                 continue;
             }
-            QString text = target.given + QStringLiteral(" (") + target.printer + QStringLiteral("): ");
+            text += target.given + QStringLiteral(" (") + target.printer + QStringLiteral("): ");
             if (!c.before)
                 text += QStringLiteral("never set here\n");
             else if (!c.differs)
@@ -122,12 +123,10 @@ public:
                     (c.changeLines.isEmpty()
                          ? QStringLiteral(": the same settings make other bytes now\n")
                          : QStringLiteral("\n") + c.changeLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-            out.text(text);
         }
-        const int status = differing > 0 ? ExitDiffers : ExitDone;
-        out.conclude(QString(), {{QStringLiteral("differs"), differing},
-                                 {QStringLiteral("same"), int(targets.size()) - differing}});
-        return status;
+        return endListing(out, text, differing > 0 ? ExitDiffers : ExitDone,
+                          {{QStringLiteral("differs"), differing},
+                           {QStringLiteral("same"), int(targets.size()) - differing}});
     }
 };
 

@@ -98,12 +98,7 @@ public:
             else
                 text += rowText(row);
         }
-        if (!out.json()) {
-            out.text(text);
-            return ExitDone;
-        }
-        out.conclude(QString(), {{QStringLiteral("rows"), rows.size()}});
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("rows"), rows.size()}});
     }
 };
 

@@ -39,4 +39,12 @@ QJsonObject settingsObject(const QString &settings)
     return object;
 }
 
+int endListing(const Output &out, const QString &text, int status, const QJsonObject &counts)
+{
+    if (!out.json())
+        out.text(text);
+    out.conclude(QString(), counts);
+    return status;
+}
+
 } // namespace cli

@@ -26,6 +26,10 @@ void tellHistoryNotice(const HistoryNotice &notice, const Output &out);
 // "Key=Value" lines as an object of texts.
 QJsonObject settingsObject(const QString &settings);
 
+// Ends a command that lists what it found: the text, or with --json (whose objects were written as
+// they were found) the counts for the summary line. Returns the status.
+int endListing(const Output &out, const QString &text, int status, const QJsonObject &counts);
+
 template <typename T> T historyValue(HistoryAnswer<T> answer, const Output &out)
 {
     tellHistoryNotice(answer.notice, out);

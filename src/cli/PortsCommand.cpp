@@ -71,12 +71,7 @@ public:
                             .trimmed() +
                         QLatin1Char('\n');
         }
-        if (!out.json()) {
-            out.text(text);
-            return ExitDone;
-        }
-        out.conclude(QString(), {{QStringLiteral("ports"), listed}});
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("ports"), listed}});
     }
 };
 

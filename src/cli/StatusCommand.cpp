@@ -76,9 +76,10 @@ public:
             }
             it->kinds.append(row);
         }
+        QString text;
         for (const PrinterStatus &status : printers) {
             if (!out.json()) {
-                out.text(statusText(status));
+                text += statusText(status);
                 continue;
             }
             QJsonObject kinds;
@@ -88,8 +89,7 @@ public:
                         {QStringLiteral("port"), status.port},
                         {QStringLiteral("kinds"), kinds}});
         }
-        out.conclude(QString(), {{QStringLiteral("printers"), printers.size()}});
-        return ExitDone;
+        return endListing(out, text, ExitDone, {{QStringLiteral("printers"), printers.size()}});
     }
 };
 

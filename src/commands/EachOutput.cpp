@@ -83,9 +83,8 @@ std::size_t runsWithinOpenFiles()
 
 } // namespace
 
-std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs,
-                                        const OutputSequence &sequence, const ChannelFactory &channels,
-                                        int parallel,
+std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
+                                        const ChannelFactory &channels, int parallel,
                                         const std::function<void(std::size_t, const OutputRun &)> &finished)
 {
     std::vector<OutputRun> runs(outputs.size());

@@ -40,7 +40,6 @@ inline constexpr int MaxParallelOutputs = 64;
 // whole. A run that throws (a value that does not convert, a thread's own failure) ends as a
 // failure with the error's words; the other runs go on. Returns the runs in the order of the
 // outputs.
-std::vector<OutputRun>
-runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
-                 const ChannelFactory &channels, int parallel,
-                 const std::function<void(std::size_t, const OutputRun &)> &finished = {});
+std::vector<OutputRun> runForEachOutput(const std::vector<OutputRequest> &outputs, const OutputSequence &sequence,
+                                        const ChannelFactory &channels, int parallel,
+                                        const std::function<void(std::size_t, const OutputRun &)> &finished = {});

@@ -7,10 +7,7 @@
 
 #include <QDir>
 
-bool isSerialPortName(const QString &name)
-{
-    return name.startsWith(QLatin1String("COM"), Qt::CaseSensitive);
-}
+bool isSerialPortName(const QString &name) { return name.startsWith(QLatin1String("COM"), Qt::CaseSensitive); }
 
 QStringList allPortNames()
 {
@@ -21,10 +18,7 @@ QStringList allPortNames()
     return names;
 }
 
-PortDeviceMap PortDeviceMap::load()
-{
-    return from(readCurrentState());
-}
+PortDeviceMap PortDeviceMap::load() { return from(readCurrentState()); }
 
 PortDeviceMap PortDeviceMap::from(const ProfileFile &state)
 {
@@ -47,10 +41,7 @@ bool PortDeviceMap::leavesProgramFolder(const QString &portName) const
     return !QDir::cleanPath(folder + path).startsWith(folder);
 }
 
-bool PortDeviceMap::isRemotePort(const QString &portName) const
-{
-    return isRemoteDevice(devicePath(portName));
-}
+bool PortDeviceMap::isRemotePort(const QString &portName) const { return isRemoteDevice(devicePath(portName)); }
 
 QString PortDeviceMap::devicePath(const QString &portName) const
 {
@@ -66,8 +57,8 @@ QString PortDeviceMap::devicePath(const QString &portName) const
         return {};
     const QString kind = name.left(3);
     const QChar digit = name.at(3);
-    if ((kind != QLatin1String("COM") && kind != QLatin1String("LPT")) || digit < QLatin1Char('1') ||
-        digit > QLatin1Char('4'))
+    if ((kind != QLatin1String("COM") && kind != QLatin1String("LPT")) || digit < QLatin1Char('1')
+        || digit > QLatin1Char('4'))
         return {};
 
     const auto mapped = m_paths.constFind(name);

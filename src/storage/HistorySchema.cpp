@@ -107,6 +107,25 @@ int upgradeHistorySchema(SqliteConnection &db)
     }
 }
 
+void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row)
+{
+    insert.bind(1, historyTimeText(row.time.isValid() ? row.time : QDateTime::currentDateTimeUtc()));
+    insert.bind(2, row.printer);
+    insert.bind(3, row.port);
+    insert.bind(4, row.printerType);
+    insert.bind(5, row.kind);
+    insert.bind(6, row.settings);
+    insert.bind(7, row.sha256);
+    insert.bind(8, row.length);
+    insert.bind(9, outcomeName(row.outcome));
+    insert.bind(10, row.reason);
+    insert.bind(11, row.bytesOut);
+    insert.bind(12, row.user);
+    insert.bind(13, row.host);
+    insert.bind(14, row.programVersion);
+    insert.bind(15, frontEndName(row.frontEnd));
+}
+
 bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
 {
     SqliteStatement insert(db.handle(), R"sql(
@@ -115,21 +134,7 @@ bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16))sql");
     bool successful = false;
     for (const HistoryRow &row : rows) {
-        insert.bind(1, historyTimeText(row.time.isValid() ? row.time : QDateTime::currentDateTimeUtc()));
-        insert.bind(2, row.printer);
-        insert.bind(3, row.port);
-        insert.bind(4, row.printerType);
-        insert.bind(5, row.kind);
-        insert.bind(6, row.settings);
-        insert.bind(7, row.sha256);
-        insert.bind(8, row.length);
-        insert.bind(9, outcomeName(row.outcome));
-        insert.bind(10, row.reason);
-        insert.bind(11, row.bytesOut);
-        insert.bind(12, row.user);
-        insert.bind(13, row.host);
-        insert.bind(14, row.programVersion);
-        insert.bind(15, frontEndName(row.frontEnd));
+        bindFirstFormFields(insert, row);
         insert.bind(16, qint64(row.restart ? 1 : 0));
         insert.step();
         insert.reset();

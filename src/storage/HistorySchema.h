@@ -26,6 +26,12 @@ int historyForm(SqliteConnection &db);
 // the write lock, and the form found there is returned; only a file of an older form is changed.
 int upgradeHistorySchema(SqliteConnection &db);
 
-// Adds the rows to the rows table, which every form has in the same shape, within the caller's
-// transaction. True when one of them is a successful send.
+class SqliteStatement;
+
+// Binds the row's fields that every form keeps, in the order of the first form's columns, to
+// parameters 1 to 15 of a statement that inserts them.
+void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row);
+
+// Adds the rows to the rows table within the caller's transaction. True when one of them is a
+// successful send.
 bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows);

@@ -76,10 +76,7 @@ void TfrmMain::btnAdvancedClick()
     RibbonAndRewindCheck();
 }
 
-void TfrmMain::mnuAboutClick()
-{
-    showModal(*m_state->about);
-}
+void TfrmMain::mnuAboutClick() { showModal(*m_state->about); }
 
 void TfrmMain::mnuHelpTopicsClick()
 {

@@ -18,10 +18,7 @@
 
 WindowsUser::WindowsUser(TfrmMain &main) : m_main(main) {}
 
-int WindowsUser::message(int number)
-{
-    return m_main.MessDialog(number);
-}
+int WindowsUser::message(int number) { return m_main.MessDialog(number); }
 
 namespace {
 // Where the current-state file could not be read, its "Port Devices" are unknown and a port
@@ -35,11 +32,11 @@ bool sendWithStandardDevice(const QString &port, const ProfileFile &state, const
     if (device.isEmpty())
         return true; // a network port or a print queue: no device of the map
     const TextCatalogue texts;
-    const QString text = fileProblemText(state, FileRole::StateFile, texts) + QStringLiteral("\n\n") +
-                         texts
-                             .label(QStringLiteral("PortMapDefault"),
-                                    QStringLiteral("So %1 stands for its standard device %2. Send to %2?"))
-                             .arg(port, device);
+    const QString text =
+        fileProblemText(state, FileRole::StateFile, texts) + QStringLiteral("\n\n") +
+        texts.label(QStringLiteral("PortMapDefault"),
+                    QStringLiteral("So %1 stands for its standard device %2. Send to %2?"))
+            .arg(port, device);
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, owningWindow());
     box.setObjectName(QStringLiteral("portMapWarning"));
@@ -57,8 +54,7 @@ OutputRequest WindowsUser::chooseOutput(bool offerRestart)
     TfrmWarning &warning = *m_main.warningWindow();
     warning.setPortDevices(m_devices);
     OutputRequest output = warning.ShowWarning(offerRestart);
-    if (output.choice == OutputRequest::Choice::Port &&
-        !sendWithStandardDevice(output.port, state, m_devices))
+    if (output.choice == OutputRequest::Choice::Port && !sendWithStandardDevice(output.port, state, m_devices))
         output.choice = OutputRequest::Choice::Cancel;
     m_output = output;
     return output;
@@ -69,10 +65,7 @@ void WindowsUser::showCommunicationProblem(const PortFailure &failure)
     ::showCommunicationProblem(*m_main.problemWindow(), failure);
 }
 
-void WindowsUser::showFileProblem(const PortFailure &failure)
-{
-    showErrorBox(failure.text);
-}
+void WindowsUser::showFileProblem(const PortFailure &failure) { showErrorBox(failure.text); }
 
 void WindowsUser::tellOnTerminal(const PortResult &result) const
 {

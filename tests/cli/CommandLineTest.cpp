@@ -232,8 +232,7 @@ TEST_F(CommandLine, ApplySendsTheStringWithTheRestartAndRecordsItAsTheWindowsDo)
     mapPorts();
     const QByteArray before = dir.read("VLTCurr.ini");
     // The real program, end to end.
-    const VeltoolRun result =
-        veltool.run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
+    const VeltoolRun result = veltool.run({"apply", "--settings", "first.CFG", "--port", "COM1", "--restart"});
     ASSERT_EQ(result.status, 0) << result.errText().toStdString();
     EXPECT_EQ(first.receive(84), kFirstMain + "\x1B#!!");
     EXPECT_TRUE(result.outText().startsWith("COM1: sent 84 bytes\n")) << result.outText().toStdString();
@@ -538,13 +537,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(kBadInputs), ByCa
 TEST_F(CommandLine, LoadsNeitherWidgetsNorGui)
 {
     mapPorts();
-    for (const QStringList &arguments :
-         {QStringList{"preview", "--settings", "first.CFG"},
-          QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"}, QStringList{"--find-ports"}}) {
+    for (const QStringList &arguments : {QStringList{"preview", "--settings", "first.CFG"},
+                                         QStringList{"apply", "--settings", "first.CFG", "--port", "COM1"},
+                                         QStringList{"--find-ports"}}) {
         const VeltoolRun result = veltool.run(arguments, {"LD_DEBUG=files"});
         ASSERT_EQ(result.status, 0) << arguments.join(' ').toStdString() << result.errText().toStdString();
-        EXPECT_TRUE(result.err.contains("libQt6Core.so"))
-            << "the loader's own words: " << result.errText().toStdString();
+        EXPECT_TRUE(result.err.contains("libQt6Core.so")) << "the loader's own words: " << result.errText().toStdString();
         EXPECT_FALSE(result.err.contains("libQt6Widgets")) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.contains("libQt6Gui")) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.contains("veltool-windows")) << arguments.join(' ').toStdString();

@@ -233,7 +233,8 @@ TEST_F(HistoryCommands, PortsNameEachPortsDeviceAndPrinter)
         ASSERT_TRUE(port.startsWith("NET") && n >= 1 && n <= 3) << port.toStdString();
         EXPECT_EQ(object.value("kind").toString(), "network");
         EXPECT_EQ(object.value("device").toString(), printers[n - 1]->device());
-        EXPECT_EQ(object.value("printer").toString(), printers[n - 1]->device()) << "the identity a send records";
+        EXPECT_EQ(object.value("printer").toString(), printers[n - 1]->device())
+            << "the identity a send records";
     }
     EXPECT_EQ(seen, (QStringList{"NET1", "NET2", "NET3", "COM1"})) << "the list's order; FILE is no printer";
     EXPECT_EQ(lines.summary.value("ports").toInt(), 4);

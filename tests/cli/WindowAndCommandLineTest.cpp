@@ -34,10 +34,9 @@ TEST_P(WindowAndCommandLine, ApplySendsTheSameBytesAndRecordsTheSameState)
     Pty printer;
     printer.releaseLine();
     ProgramFixture program;
-    program.dir.write("VLTCurr.ini",
-                      "[Port Devices]\nCOM1=" + QFile::encodeName(printer.path()) +
-                          "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1=absent\nLPT2=absent\n"
-                          "LPT3=absent\nLPT4=absent\n[Ports]\nPort1=COM1\nPort2=FILE\nEnumerated=1\n");
+    program.dir.write("VLTCurr.ini", "[Port Devices]\nCOM1=" + QFile::encodeName(printer.path()) +
+                                         "\nCOM2=absent\nCOM3=absent\nCOM4=absent\nLPT1=absent\nLPT2=absent\n"
+                                         "LPT3=absent\nLPT4=absent\n[Ports]\nPort1=COM1\nPort2=FILE\nEnumerated=1\n");
     // Values of the profile's own, and a type rule that changes the string, so both paths must
     // read the profile as the window does. The stored head is one of the type's heads: until the
     // advanced window has been shown, the window keeps the head text its list selected before the
