@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the files the program reads (profiles, settings files, the text file,
-# the help file) and of the decoder of the printer's language with clang and libFuzzer (address and
+# the help file), of the decoder of the printer's language and of the command line's options with clang and libFuzzer (address and
 # undefined-behaviour sanitizers) and runs them for the given number of seconds in all (default
 # 600), shared among the targets named (default: those in FUZZ_TARGETS, or all of them). Not part of
 # the test command. Crashes land in build-fuzz/artifacts/, the growing corpus in build-fuzz/corpus/.
@@ -17,7 +17,7 @@ cmake -S fuzz -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE
 cmake --build "$build_dir" -j "$(nproc)"
 
 wanted=("$@")
-[ ${#wanted[@]} -eq 0 ] && read -r -a wanted <<< "${FUZZ_TARGETS:-profile_file_fuzzer settings_section_fuzzer settings_values_fuzzer text_labels_fuzzer help_file_fuzzer decoder_fuzzer}"
+[ ${#wanted[@]} -eq 0 ] && read -r -a wanted <<< "${FUZZ_TARGETS:-profile_file_fuzzer settings_section_fuzzer settings_values_fuzzer text_labels_fuzzer help_file_fuzzer decoder_fuzzer command_line_fuzzer}"
 targets=()
 for t in "${wanted[@]}"; do
   [ -x "$build_dir/$t" ] && targets+=("$t")
@@ -42,6 +42,9 @@ for t in "${targets[@]}"; do
   if [ "$t" = decoder_fuzzer ]; then
     cp -n fuzz/decoder-seeds/* "$corpus"/ 2>/dev/null || true
     dict=fuzz/decoder.dict
+  elif [ "$t" = command_line_fuzzer ]; then
+    cp -n fuzz/command-line-seeds/* "$corpus"/ 2>/dev/null || true
+    dict=fuzz/command-line.dict
   else
     cp -n data/*.ini data/*.VLT data/*.hlp fuzz/seeds/* "$corpus"/ 2>/dev/null || true
     dict=fuzz/profile.dict

@@ -52,7 +52,7 @@ QString MMToSysUnits(const QString &text)
 QByteArray copiedWholeNumber(const QString &text)
 {
     const QStringView trimmed = trimmedBy(text, isBlankOrControl);
-    qsizetype i = trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
+    qsizetype i = trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
     bool ok = i < trimmed.size();
     for (; ok && i < trimmed.size(); ++i)
         ok = trimmed.at(i) >= QLatin1Char('0') && trimmed.at(i) <= QLatin1Char('9');

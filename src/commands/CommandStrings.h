@@ -23,9 +23,8 @@ QString MMToSysUnits(const QString &text);
 std::optional<std::int64_t> sysUnitsOf(double millimetres);
 
 // The text of a field that goes to the printer as it stands ("H", "S", ...): trimmed of blanks
-// and control characters, and refused unless it is an optional sign and digits, so no text can
-// carry printer commands of its own. A plus sign is kept, as the windows send it: the printer reads
-// a sign, and the whole-number reader of the checks takes one. Throws ConversionError.
+// and control characters, and refused unless it is an optional minus and digits, so no text can
+// carry printer commands of its own. Throws ConversionError.
 QByteArray copiedWholeNumber(const QString &text);
 
 // Percent to the byte the printer takes: p * 255 / 100, fraction dropped.

@@ -24,18 +24,20 @@ protected:
     TempProgramDir dir;
 };
 
-// The windows copy the heat and speed fields' text, trimmed, and their checks read a sign.
-TEST_F(SettingValues, ALeadingPlusPassesEveryCommandAndGoesOutAsTyped)
+// The windows copy the heat and speed fields' text, trimmed, into the string, and refuse at the
+// build (the error box) what is not an optional minus and digits: a plus sign too, although the
+// fields' limit checks read one. check refuses it as preview and apply do, by its key.
+TEST_F(SettingValues, ALeadingPlusIsRefusedByEveryCommandAsTheWindowsRefuseIt)
 {
-    const QStringList settings{"--type", "Veltrane VT-4 Industrial", "--set", "Heat Setting= +128 "};
-    const VeltoolRun check = run(QStringList{"check"} + settings);
-    EXPECT_EQ(check.status, 0) << check.outText().toStdString() << check.errText().toStdString();
-    const VeltoolRun preview = run(QStringList{"preview", "--raw"} + settings);
-    EXPECT_EQ(preview.status, 0) << preview.errText().toStdString();
-    EXPECT_TRUE(preview.out.contains("\x1B#+128H")) << preview.out.toStdString();
-    const VeltoolRun apply = run(QStringList{"apply", "--port", "file:out.PRN"} + settings);
-    EXPECT_EQ(apply.status, 0) << apply.errText().toStdString();
-    EXPECT_EQ(dir.read("out.PRN"), preview.out);
+    for (const QStringList &command :
+         {QStringList{"check"}, QStringList{"preview"}, QStringList{"apply", "--port", "file:out.PRN"}}) {
+        const VeltoolRun result =
+            run(command + QStringList{"--type", "Veltrane VT-4 Industrial", "--set", "Heat Setting= +128 "});
+        EXPECT_EQ(result.status, 2) << command.first().toStdString();
+        EXPECT_TRUE(result.errText().contains("Heat Setting=+128: '+128' is not a valid whole number"))
+            << command.first().toStdString() << ": " << result.errText().toStdString();
+    }
+    EXPECT_FALSE(dir.exists("out.PRN"));
 }
 
 struct Unbuildable {
@@ -46,7 +48,7 @@ struct Unbuildable {
 
 const Unbuildable kUnbuildable[] = {
     {"WordForAWholeNumber", "Heat Setting=hot\n", "Heat Setting=hot: 'hot' is not a valid whole number"},
-    {"TwoSigns", "Print Speed=+-5\n", "Print Speed=+-5: '+-5' is not a valid whole number"},
+    {"PlusSign", "Print Speed=+70\n", "Print Speed=+70: '+70' is not a valid whole number"},
     {"WordForALength", "Ribbon low=wide\n", "Ribbon low=wide: 'wide' is not a valid number"},
 };
 
