@@ -68,7 +68,7 @@ private:
             rows.reserve(Batch);
             for (int i = first; i < first + Batch; ++i)
                 rows << benchRow(i % BigHistoryPrinters, kinds[(i / BigHistoryPrinters) % 4],
-                                 i % 10 == 9 ? SendOutcome::Failed : SendOutcome::Sent, i);
+                                 i % 7 == 6 ? SendOutcome::Failed : SendOutcome::Sent, i);
             if (!history.record(rows).ok())
                 return;
         }

@@ -8,6 +8,7 @@
 #include "storage/ProfileFile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace cli {
 
@@ -94,7 +95,7 @@ std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, 
     const QStringList listed = listPorts(state).ports;
     const PortDeviceMap devices = PortDeviceMap::from(state);
     std::vector<Target> result;
-    QStringList seen;
+    QSet<QString> seen;
     for (const QString &port : given) {
         Target t = target(port, restart, listed);
         const QString where =

@@ -23,6 +23,10 @@ namespace {
 // How often opening asks again for a lock that another program holds while it sets the file up.
 constexpr int RetryMs = 10;
 
+// The write-ahead log's size past which closing copies it into the database: about as much as
+// SQLite lets it grow to before copying it on its own (a thousand pages).
+constexpr qint64 LogLimitBytes = 4 * 1024 * 1024;
+
 struct FileId {
     dev_t device = 0;
     ino_t inode = 0;
@@ -197,6 +201,19 @@ void collectRows(SqliteStatement &statement, QList<HistoryRow> &rows)
             rows.append(std::move(*row));
 }
 
+// One look-up after another in one read transaction: the file is locked, and its log looked at,
+// once rather than for each.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteConnection &db) : m_db(db) { m_db.run("BEGIN"); }
+    ~ReadTransaction() { m_db.rollback(); }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    SqliteConnection &m_db;
+};
+
 QString jsonList(const QStringList &texts)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
@@ -223,8 +240,15 @@ History::History(const QString &path, std::chrono::milliseconds patience) : m_pa
 
 History::~History()
 {
-    if (m_db && m_durableOnClose)
+    if (!m_db)
+        return;
+    if (m_durableOnClose)
         m_db->connection.syncLog();
+    // A short log is left as it is, which saves closing two disk synchronisations; a long one,
+    // such as a thousand printers' rows leave, would cost every later program's opening a read
+    // through it.
+    if (!m_db->readOnly && m_db->connection.logSize() > LogLimitBytes)
+        m_db->connection.checkpointOnClose();
 }
 
 void History::openOrStartAgain()
@@ -332,6 +356,9 @@ void History::open()
     if (db.text("PRAGMA journal_mode = WAL").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         m_writeProblem = QStringLiteral("its file system cannot keep the history's write-ahead log");
     db.run("PRAGMA synchronous = NORMAL");
+    // A log that started again is cut back to this size, so that its size tells how much of it
+    // a program opening the file may have to read.
+    db.run(QByteArray("PRAGMA journal_size_limit = " + QByteArray::number(LogLimitBytes)).constData());
     if (m_foundVersion < HistorySchemaVersion) {
         const int underLock = upgradeHistorySchema(db);
         if (underLock == NotAHistory)
@@ -501,6 +528,7 @@ HistoryAnswer<QList<HistoryRow>> History::lastSuccessfulSends(const QStringList 
         }
         SqliteStatement select(db.handle(), "SELECT " HISTORY_COLUMNS " FROM latest l JOIN sends s ON s.id = "
                                             "l.send WHERE l.printer = ?1 ORDER BY l.kind");
+        ReadTransaction once(db);
         for (const QString &printer : printers) {
             select.bind(1, printer);
             collectRows(select, answer.value);
@@ -521,6 +549,7 @@ HistoryAnswer<QHash<QString, HistoryRow>> History::lastSuccessfulSends(const QSt
         SqliteStatement select(db.handle(), "SELECT " HISTORY_COLUMNS " FROM latest l JOIN sends s ON s.id = "
                                             "l.send WHERE l.printer = ?1 AND l.kind = ?2");
         select.bind(2, kind);
+        ReadTransaction once(db);
         for (const QString &printer : printers) {
             select.bind(1, printer);
             if (select.step())

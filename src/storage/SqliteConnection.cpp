@@ -168,6 +168,22 @@ void SqliteConnection::rollback() noexcept
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+qint64 SqliteConnection::logSize() const noexcept
+{
+    sqlite3_file *log = nullptr;
+    sqlite3_int64 size = 0;
+    if (m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods && log->pMethods->xFileSize(log, &size) == SQLITE_OK)
+        return size;
+    return 0;
+}
+
+void SqliteConnection::checkpointOnClose() noexcept
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
 void SqliteConnection::syncLog() noexcept
 {
     sqlite3_file *log = nullptr;

@@ -70,6 +70,11 @@ public:
     // Brings what was committed to the write-ahead log onto the disk, where a commit left it to the
     // system's cache; never fails.
     void syncLog() noexcept;
+    // The write-ahead log's size in bytes; 0 where there is none.
+    qint64 logSize() const noexcept;
+    // Lets closing copy the log into the database and remove it, where no other connection is
+    // open then: the next program to open the file need not read the log through first.
+    void checkpointOnClose() noexcept;
 
 private:
     static int waitWhileBusy(void *connection, int count);

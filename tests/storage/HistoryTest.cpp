@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,32 @@ TEST_F(HistoryFile, KnowsEachPrintersLastSuccessfulSendOfEachKind)
     // Every printer, by identity.
     EXPECT_EQ(history.lastSuccessfulSends().value,
               (QList<HistoryRow>{stored[6], stored[3], stored[0], stored[5], stored[7]}));
+}
+
+// A run over many printers leaves a long log; the next program to open the file would read
+// through all of it first. A short one is left for the next record to add to.
+TEST_F(HistoryFile, ALongLogIsCopiedIntoTheFileWhenTheHistoryIsLetGo)
+{
+    const QString log = path + QStringLiteral("-wal");
+    QList<HistoryRow> many;
+    for (int i = 0; i < 2000; ++i) {
+        HistoryRow row = sendRow(QStringLiteral("tcp://10.0.%1.%2:9100").arg(i / 250).arg(i % 250),
+                                 SendKind::Main, SendOutcome::Unchanged);
+        row.settings = QString(4000, QLatin1Char('a' + i % 26));
+        many << row;
+    }
+    {
+        History history(path);
+        ASSERT_TRUE(history.record({many[0]}).ok());
+    }
+    EXPECT_GT(QFileInfo(log).size(), 0) << "one row's log stays";
+    {
+        History history(path);
+        ASSERT_TRUE(history.record(many).ok());
+        ASSERT_GT(QFileInfo(log).size(), 4 * 1024 * 1024) << "the rows make a long log";
+    }
+    EXPECT_EQ(QFileInfo(log).size(), 0) << "no log left to read through";
+    EXPECT_EQ(storedRowCount(path), many.size() + 1);
 }
 
 TEST_F(HistoryFile, UpgradesAFileOfTheFirstFormKeepingItsRows)
