@@ -31,7 +31,7 @@ for test in "${needs_index[@]}"; do skips+=(--skip-test "$test"); done
 echo "== documentation"
 modules=()
 for module in "$source"/plugins/modules/*.py; do modules+=("$(basename "$module" .py)"); done
-ANSIBLE_COLLECTIONS_PATH="$work/src" PYTHONPATH="$work/src" "$python" "$source/tests/static/docs_match_spec.py" \
+ANSIBLE_COLLECTIONS_PATH="$work/src" PYTHONPATH="$work/src" "$python" "$source/tests/static/docs_match_options.py" \
   "${modules[@]}"
 
 echo "== unit tests"

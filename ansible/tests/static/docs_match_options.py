@@ -2,7 +2,7 @@
 # Each module's documentation as ansible-doc renders it, against the options the module takes, and
 # its examples as tasks: the part of validate-modules that runs without packages from the Python
 # package index.
-#   PYTHONPATH=<folder holding ansible_collections/> python3 docs_match_spec.py MODULE...
+#   PYTHONPATH=<folder holding ansible_collections/> python3 docs_match_options.py MODULE...
 
 from __future__ import (absolute_import, division, print_function)
 __metaclass__ = type
@@ -26,10 +26,10 @@ def problems(name):
     except subprocess.CalledProcessError:
         return ['%s: ansible-doc could not render it (its message is above)' % fqcn]
     documented = rendered['doc'].get('options') or {}
-    spec = importlib.import_module('ansible_collections.veltrane.printers.plugins.modules.' + name).ARGUMENT_SPEC
+    taken_options = importlib.import_module('ansible_collections.veltrane.printers.plugins.modules.' + name).ARGUMENT_SPEC
     found = []
-    for option in sorted(set(documented) | set(spec)):
-        if option not in spec:
+    for option in sorted(set(documented) | set(taken_options)):
+        if option not in taken_options:
             found.append('%s: option %s is documented but not taken' % (fqcn, option))
             continue
         if option not in documented:
@@ -37,7 +37,7 @@ def problems(name):
             continue
         for field in COMPARED:
             said = documented[option].get(field, DEFAULTS[field])
-            taken = spec[option].get(field, DEFAULTS[field])
+            taken = taken_options[option].get(field, DEFAULTS[field])
             if said != taken:
                 found.append('%s: option %s: the documentation says %s %r, the module takes %r'
                              % (fqcn, option, field, said, taken))
