@@ -47,7 +47,7 @@ public:
     {
         name = QStringLiteral("apply");
         synopsis = QStringLiteral(
-            "veltool apply [--main | --advanced | --head N] [--restart] --port PORT... "
+            "veltool apply [--main | --advanced | --head N] [--restart] [--port PORT]... "
             "[--if-changed] [--no-record] [--type NAME] [--settings FILE] [--set KEY=VALUE]... "
             "[--fix] [--jobs N] [--json]");
         summary = QStringLiteral(
@@ -62,7 +62,7 @@ public:
         // last applied, the port list and the device map all come from it.
         const ProfileFile state = usableCurrentState();
         const Job job = chosenJob(given);
-        const std::vector<Target> targets = sendTargets(given, given.isSet(QStringLiteral("restart")), state);
+        const std::vector<Target> targets = sendTargetsOrDefault(given, given.isSet(QStringLiteral("restart")), state, out);
         const int parallel = parallelJobs(given);
         const ChosenSettings chosen = checkedSettings(given, job, out, state);
         // Built once before any port is opened: a value that does not convert stops everything.

@@ -50,7 +50,8 @@ void addOptionSets(QCommandLineParser &parser, unsigned sets)
             {QStringLiteral("port"),
              QStringLiteral("A port name (COM1, LPT2, a network port listed in the state file), a "
                             "printer's address (tcp://HOST:PORT, cups:QUEUE), a device path "
-                            "(/dev/ttyUSB0) or file:PATH; repeat for several printers."),
+                            "(/dev/ttyUSB0) or file:PATH; repeat for several printers. Without it, apply "
+                            "and print take VELTRANE_PORT, else the port the windows remember."),
              QStringLiteral("PORT")});
     if (sets & Ports)
         parser.addOption(

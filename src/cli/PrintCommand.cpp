@@ -25,7 +25,7 @@ public:
     {
         name = QStringLiteral("print");
         synopsis = QStringLiteral(
-            "veltool print label|info|calibrate --port PORT... [--no-record] [--jobs N] [--json]");
+            "veltool print label|info|calibrate [--port PORT]... [--no-record] [--jobs N] [--json]");
         summary = QStringLiteral(
             "Print a test label or the information page, or start a calibration, on one printer or several.");
         options = Ports | NoRecord | Json;
@@ -49,7 +49,7 @@ public:
                 ExitUsage,
                 QStringLiteral("there is no print \"%1\": label, info or calibrate").arg(what.first())};
         const ProfileFile state = usableCurrentState();
-        const std::vector<Target> targets = sendTargets(given, false, state);
+        const std::vector<Target> targets = sendTargetsOrDefault(given, false, state, out);
         const int parallel = parallelJobs(given);
         const QByteArray text = testPrintText();
         const Job print = *job;

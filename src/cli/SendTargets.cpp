@@ -84,14 +84,8 @@ Target target(const QString &given, bool restart, const QStringList &listed)
                        .arg(given, portChoices(listed))};
 }
 
-} // namespace
-
-std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, const ProfileFile &state)
+std::vector<Target> targetsOf(const QStringList &given, bool restart, const ProfileFile &state)
 {
-    const QStringList given = parser.values(QStringLiteral("port"));
-    if (given.isEmpty())
-        throw CliError{ExitUsage,
-                       QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
     const QStringList listed = listPorts(state).ports;
     const PortDeviceMap devices = PortDeviceMap::from(state);
     std::vector<Target> result;
@@ -107,6 +101,61 @@ std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, 
         result.push_back(std::move(t));
     }
     return result;
+}
+
+} // namespace
+
+std::vector<Target> sendTargets(const QCommandLineParser &parser, bool restart, const ProfileFile &state)
+{
+    const QStringList given = parser.values(QStringLiteral("port"));
+    if (given.isEmpty())
+        throw CliError{ExitUsage,
+                       QStringLiteral("say where to send: --port PORT (repeat it for several printers)")};
+    return targetsOf(given, restart, state);
+}
+
+std::vector<Target> sendTargetsOrDefault(const QCommandLineParser &parser, bool restart,
+                                         const ProfileFile &state, const Output &out)
+{
+    if (parser.isSet(QStringLiteral("port")))
+        return sendTargets(parser, restart, state);
+    const DefaultPort chosen = defaultPort(state);
+    if (chosen.port.isEmpty())
+        throw CliError{ExitUsage,
+                       QStringLiteral("say where to send: --port PORT (repeat it for several printers); "
+                                      "no port is remembered and VELTRANE_PORT is not set")};
+    const QString from = chosen.from == DefaultPort::From::Environment
+                             ? QStringLiteral("VELTRANE_PORT")
+                             : QStringLiteral("the port remembered in %1").arg(state.path());
+    if (chosen.port.compare(QLatin1String("FILE"), Qt::CaseInsensitive) == 0)
+        throw CliError{ExitUsage, QStringLiteral("no --port given, and %1 is FILE, which asks for a file "
+                                                 "name: give --port file:PATH")
+                                      .arg(from)};
+    std::vector<Target> targets;
+    try {
+        targets = targetsOf({chosen.port}, restart, state);
+    } catch (const CliError &error) {
+        throw CliError{error.status, QStringLiteral("no --port given, and %1 names a port that cannot "
+                                                    "be used: %2")
+                                         .arg(from, error.message)};
+    }
+    out.problem(QStringLiteral("no --port given: sending to %1, named by %2").arg(chosen.port, from));
+    out.conclude(QString(), {{QStringLiteral("portFrom"), chosen.from == DefaultPort::From::Environment
+                                                              ? QStringLiteral("VELTRANE_PORT")
+                                                              : QStringLiteral("remembered")}});
+    return targets;
+}
+
+DefaultPort defaultPort(const ProfileFile &state)
+{
+    const QString named = qEnvironmentVariable("VELTRANE_PORT").trimmed();
+    if (!named.isEmpty())
+        return {named, DefaultPort::From::Environment};
+    const QString remembered =
+        state.readString(QStringLiteral("Current"), QStringLiteral("Port"), QString()).trimmed();
+    if (!remembered.isEmpty())
+        return {remembered, DefaultPort::From::Remembered};
+    return {};
 }
 
 } // namespace cli

@@ -406,6 +406,90 @@ TEST_F(ApplyCommand, OnePrinterAtATimeSendsToEachInTurn)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Without --port: the port VELTRANE_PORT names, else the one the windows remember, and the user is
+// told which; never the first port of the list by itself.
+
+struct DefaultPortCase {
+    const char *name;
+    QByteArray environment; // VELTRANE_PORT; null when unset
+    QByteArray remembered;  // "Current"/"Port"; empty when the windows remember none
+    QStringList arguments;  // after apply --settings first.CFG --no-record --json
+    int status;
+    const char *sentTo;     // the port of the one result line; empty when nothing is sent
+    const char *says;       // on standard error
+    const char *from;       // the summary's "portFrom"; empty when it has none
+};
+
+const DefaultPortCase kDefaultPortCases[] = {
+    {"the remembered port", {}, "COM3", {}, 0, "COM3",
+     "veltool: no --port given: sending to COM3, named by the port remembered in ", "remembered"},
+    {"the environment before the remembered port", "COM1", "COM3", {}, 0, "COM1",
+     "veltool: no --port given: sending to COM1, named by VELTRANE_PORT", "VELTRANE_PORT"},
+    {"an address in the environment", "file:env.PRN", {}, {}, 0, "file:env.PRN",
+     "veltool: no --port given: sending to file:env.PRN, named by VELTRANE_PORT", "VELTRANE_PORT"},
+    {"a blank environment counts as unset", "  ", "COM3", {}, 0, "COM3", "named by the port remembered",
+     "remembered"},
+    {"a port given beats both", "COM1", "COM3", {"--port", "file:given.PRN"}, 0, "file:given.PRN", "", ""},
+    {"neither names one", {}, {}, {}, 1, "",
+     "veltool: say where to send: --port PORT (repeat it for several printers); no port is remembered "
+     "and VELTRANE_PORT is not set",
+     ""},
+    {"the remembered port writes a file", {}, "FILE", {}, 1, "",
+     "veltool: no --port given, and the port remembered in ", ""},
+    {"the environment names no port", "COM9", "COM3", {}, 1, "",
+     "veltool: no --port given, and VELTRANE_PORT names a port that cannot be used: unknown port \"COM9\"",
+     ""},
+    {"the environment names no address", "tcp://127.0.0.1:0", {}, {}, 1, "",
+     "veltool: no --port given, and VELTRANE_PORT names a port that cannot be used: --port "
+     "\"tcp://127.0.0.1:0\" is no printer address",
+     ""},
+};
+
+class DefaultPort : public ApplyCommand, public ::testing::WithParamInterface<DefaultPortCase> {};
+
+TEST_P(DefaultPort, IsNamedOrNothingIsSent)
+{
+    const DefaultPortCase &c = GetParam();
+    const EnvironmentGuard environment("VELTRANE_PORT", c.environment);
+    if (!c.remembered.isEmpty())
+        dir.write("VLTCurr.ini", dir.read("VLTCurr.ini") + "[Current]\nPort=" + c.remembered + "\n");
+    const VeltoolRun result =
+        run(QStringList{"apply", "--settings", "first.CFG", "--no-record", "--json"} + c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.errText().toStdString();
+    EXPECT_TRUE(result.errText().contains(QLatin1String(c.says))) << result.errText().toStdString();
+    const JsonLines lines = jsonRun(result.out);
+    EXPECT_EQ(lines.summary.value("portFrom").toString(), QLatin1String(c.from));
+    if (*c.sentTo) {
+        ASSERT_EQ(lines.results.size(), 1) << result.outText().toStdString();
+        EXPECT_EQ(lines.results[0].value("port").toString(), QLatin1String(c.sentTo));
+        EXPECT_EQ(lines.results[0].value("outcome").toString(),
+                  QByteArray(c.sentTo).startsWith("file:") ? "written" : "sent");
+    } else {
+        EXPECT_TRUE(lines.results.isEmpty()) << result.outText().toStdString();
+    }
+    if (QByteArray(c.sentTo) == "COM1")
+        EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+    else
+        EXPECT_TRUE(first.drain().isEmpty()) << "the first port of the list is never taken by itself";
+    if (QByteArray(c.sentTo) == "COM3")
+        EXPECT_EQ(second.receive(examples::FirstMain.size()), examples::FirstMain);
+    else
+        EXPECT_TRUE(second.drain().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoPortGiven, DefaultPort, ::testing::ValuesIn(kDefaultPortCases), ByCaseName());
+
+TEST_F(ApplyCommand, PrintTakesTheDefaultPortAsApplyDoes)
+{
+    const EnvironmentGuard environment("VELTRANE_PORT", "com3");
+    const VeltoolRun result = run({"print", "info", "--no-record"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    EXPECT_EQ(result.errText(), "veltool: no --port given: sending to com3, named by VELTRANE_PORT\n");
+    EXPECT_TRUE(result.outText().startsWith("com3: sent ")) << result.outText().toStdString();
+    EXPECT_FALSE(second.drain().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
 // One spool unit fitted without the other: the largest roll of the unit fitted is checked, the
 // other's is not sent and not checked
 
