@@ -62,7 +62,8 @@ public:
         // last applied, the port list and the device map all come from it.
         const ProfileFile state = usableCurrentState();
         const Job job = chosenJob(given);
-        const std::vector<Target> targets = sendTargetsOrDefault(given, given.isSet(QStringLiteral("restart")), state, out);
+        const std::vector<Target> targets =
+            sendTargetsOrDefault(given, given.isSet(QStringLiteral("restart")), state, out);
         const int parallel = parallelJobs(given);
         const ChosenSettings chosen = checkedSettings(given, job, out, state);
         // Built once before any port is opened: a value that does not convert stops everything.

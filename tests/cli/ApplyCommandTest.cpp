@@ -415,35 +415,82 @@ struct DefaultPortCase {
     QByteArray remembered;  // "Current"/"Port"; empty when the windows remember none
     QStringList arguments;  // after apply --settings first.CFG --no-record --json
     int status;
-    const char *sentTo;     // the port of the one result line; empty when nothing is sent
-    const char *says;       // on standard error
-    const char *from;       // the summary's "portFrom"; empty when it has none
+    const char *sentTo; // the port of the one result line; empty when nothing is sent
+    const char *says;   // on standard error
+    const char *from;   // the summary's "portFrom"; empty when it has none
 };
 
+// clang-format off: one case a line or two reads as a table
 const DefaultPortCase kDefaultPortCases[] = {
-    {"the remembered port", {}, "COM3", {}, 0, "COM3",
-     "veltool: no --port given: sending to COM3, named by the port remembered in ", "remembered"},
-    {"the environment before the remembered port", "COM1", "COM3", {}, 0, "COM1",
-     "veltool: no --port given: sending to COM1, named by VELTRANE_PORT", "VELTRANE_PORT"},
-    {"an address in the environment", "file:env.PRN", {}, {}, 0, "file:env.PRN",
-     "veltool: no --port given: sending to file:env.PRN, named by VELTRANE_PORT", "VELTRANE_PORT"},
-    {"a blank environment counts as unset", "  ", "COM3", {}, 0, "COM3", "named by the port remembered",
+    {"the remembered port",
+     {},
+     "COM3",
+     {},
+     0,
+     "COM3",
+     "veltool: no --port given: sending to COM3, named by the port remembered in ",
+     "remembered"},
+    {"the environment before the remembered port",
+     "COM1",
+     "COM3",
+     {},
+     0,
+     "COM1",
+     "veltool: no --port given: sending to COM1, named by VELTRANE_PORT",
+     "VELTRANE_PORT"},
+    {"an address in the environment",
+     "file:env.PRN",
+     {},
+     {},
+     0,
+     "file:env.PRN",
+     "veltool: no --port given: sending to file:env.PRN, named by VELTRANE_PORT",
+     "VELTRANE_PORT"},
+    {"a blank environment counts as unset",
+     "  ",
+     "COM3",
+     {},
+     0,
+     "COM3",
+     "named by the port remembered",
      "remembered"},
     {"a port given beats both", "COM1", "COM3", {"--port", "file:given.PRN"}, 0, "file:given.PRN", "", ""},
-    {"neither names one", {}, {}, {}, 1, "",
+    {"neither names one",
+     {},
+     {},
+     {},
+     1,
+     "",
      "veltool: say where to send: --port PORT (repeat it for several printers); no port is remembered "
      "and VELTRANE_PORT is not set",
      ""},
-    {"the remembered port writes a file", {}, "FILE", {}, 1, "",
-     "veltool: no --port given, and the port remembered in ", ""},
-    {"the environment names no port", "COM9", "COM3", {}, 1, "",
+    {"the remembered port writes a file",
+     {},
+     "FILE",
+     {},
+     1,
+     "",
+     "veltool: no --port given, and the port remembered in ",
+     ""},
+    {"the environment names no port",
+     "COM9",
+     "COM3",
+     {},
+     1,
+     "",
      "veltool: no --port given, and VELTRANE_PORT names a port that cannot be used: unknown port \"COM9\"",
      ""},
-    {"the environment names no address", "tcp://127.0.0.1:0", {}, {}, 1, "",
+    {"the environment names no address",
+     "tcp://127.0.0.1:0",
+     {},
+     {},
+     1,
+     "",
      "veltool: no --port given, and VELTRANE_PORT names a port that cannot be used: --port "
      "\"tcp://127.0.0.1:0\" is no printer address",
      ""},
 };
+// clang-format on
 
 class DefaultPort : public ApplyCommand, public ::testing::WithParamInterface<DefaultPortCase> {};
 
