@@ -7,6 +7,7 @@
 #include "storage/TextCatalogue.h"
 
 #include <QHash>
+#include <QJsonArray>
 
 #include <algorithm>
 
@@ -90,6 +91,8 @@ QJsonObject printerObject(const PrinterResult &printer, const QString &kind, boo
     }
     if (printer.took() && printer.outcome.job() != 0)
         object.insert(QStringLiteral("job"), printer.outcome.job());
+    if (!printer.outcome.notices().isEmpty())
+        object.insert(QStringLiteral("notices"), QJsonArray::fromStringList(printer.outcome.notices()));
     return object;
 }
 
@@ -112,6 +115,8 @@ void SendReport::printer(const PrinterResult &printer) const
     // results still sees it.
     if (!printer.took())
         m_out.problem(printerLine(printer).chopped(1));
+    for (const QString &notice : printer.outcome.notices())
+        m_out.problem(notice);
     if (m_out.json())
         m_out.object(printerObject(printer, m_kind, m_recording));
     else

@@ -1,6 +1,7 @@
 #include "link/CommPort.h"
 
 #include "link/Devices.h"
+#include "storage/TextCatalogue.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -44,7 +45,16 @@ PortResult TCommPort::OpenPort(const QString &name)
     m_given = 0;
     if (byPath)
         m_isCom = ::isatty(m_handle) == 1;
-    return {};
+    PortResult result;
+    // The user may wonder why a port that refused them before now works.
+    if (opened.clearedStaleLock)
+        result.notice(TextCatalogue()
+                          .label(QStringLiteral("PortNoticeStaleLock"),
+                                 QStringLiteral("%1 was still locked for a program that ended without "
+                                                "releasing it (such as a send that was killed); that "
+                                                "stale lock was cleared."))
+                          .arg(m_failures.device()));
+    return result;
 }
 
 PortResult TCommPort::ConfigurePort()

@@ -3,7 +3,6 @@
 #include "link/DeviceHolder.h"
 #include "link/DeviceNodes.h"
 #include "storage/ProgramDir.h"
-#include "storage/TextCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -117,19 +115,6 @@ int takeTerminal(int fd, bool pseudoTerminal, bool &cleared)
     return 0;
 }
 
-// The user may want to know why a port that refused them before now works; the windows show this
-// on standard error only, as the port's other messages.
-void tellStaleLockCleared(const QString &path)
-{
-    const QString text = TextCatalogue().label(
-        QStringLiteral("PortNoticeStaleLock"),
-        QStringLiteral("%1 was still locked for a program that ended without releasing it (such as a send "
-                       "that was killed); that stale lock was cleared."));
-    const QByteArray line = "veltool: " + text.arg(path).toLocal8Bit() + '\n';
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 milliseconds writeLimit(const DeviceTimeouts &timeouts, qsizetype bytes)
@@ -222,8 +207,6 @@ OpenedDevice openDevice(const QString &path, int accessMode)
     OpenedDevice opened;
     opened.fd = fd;
     opened.clearedStaleLock = refused.clearedStaleLock;
-    if (opened.clearedStaleLock)
-        tellStaleLockCleared(path);
     return opened;
 }
 

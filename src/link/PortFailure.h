@@ -4,6 +4,7 @@
 // window, the error box and the command line alike.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -58,7 +59,8 @@ struct PortFailure {
 };
 
 // Success, or the failure of one step; a sequence of steps keeps its first failure, since what
-// follows a failed step fails because of it.
+// follows a failed step fails because of it. Either way it may carry notices: what the user may
+// want to know although nothing failed, such as a stale lock that was cleared.
 class [[nodiscard]] PortResult {
 public:
     PortResult() = default;
@@ -84,19 +86,30 @@ public:
     // the job was complete.
     int job() const { return m_job; }
 
-    // Takes the later step's failure unless this one failed already, and the job it completed.
+    // The notices in words, in the order the steps gave them.
+    const QStringList &notices() const { return m_notices; }
+    PortResult &notice(const QString &text)
+    {
+        m_notices << text;
+        return *this;
+    }
+
+    // Takes the later step's failure unless this one failed already, the job it completed, and
+    // its notices.
     PortResult &also(const PortResult &later)
     {
         if (ok() && !later.ok())
             m_failure = later.m_failure;
         if (later.m_job != 0)
             m_job = later.m_job;
+        m_notices << later.m_notices;
         return *this;
     }
 
 private:
     std::optional<PortFailure> m_failure;
     int m_job = 0;
+    QStringList m_notices;
 };
 
 // The failure as a channel gives it back: the user who tried is filled in, and the whole failure is

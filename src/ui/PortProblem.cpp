@@ -25,6 +25,7 @@ void tellOnTerminal(const PortResult &result, const QString &port, const QString
                      .label(QStringLiteral("PortJobSent"), QStringLiteral("%1 (%2) took the bytes as job %3."))
                      .arg(port, device, QString::number(result.job()));
     }
+    lines << result.notices();
     QByteArray out;
     for (const QString &line : lines)
         out += "veltool: " + line.toLocal8Bit() + '\n';

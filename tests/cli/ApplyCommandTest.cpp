@@ -15,7 +15,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <net/if.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -490,6 +492,34 @@ TEST_F(ApplyCommand, PrintTakesTheDefaultPortAsApplyDoes)
     EXPECT_EQ(result.errText(), "veltool: no --port given: sending to com3, named by VELTRANE_PORT\n");
     EXPECT_TRUE(result.outText().startsWith("com3: sent ")) << result.outText().toStdString();
     EXPECT_FALSE(second.drain().isEmpty());
+}
+
+TEST_F(ApplyCommand, AStaleLockClearedOnTheWayIsToldWithThePrintersResult)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can open a terminal left locked";
+    // Left locked by a program that ended without releasing it.
+    {
+        const int fd = ::open(QFile::encodeName(first.path()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0);
+        ::close(fd);
+    }
+    const QString notice = first.path() + " was still locked for a program that ended without releasing it "
+                                          "(such as a send that was killed); that stale lock was cleared.";
+    const VeltoolRun result =
+        run({"apply", "--settings", "first.CFG", "--port", "COM1", "--no-record", "--json"});
+    ASSERT_EQ(result.status, 0) << result.errText().toStdString();
+    EXPECT_EQ(result.errText(), "veltool: " + notice + "\n");
+    const JsonLines lines = jsonRun(result.out);
+    ASSERT_EQ(lines.results.size(), 1);
+    EXPECT_EQ(lines.results[0].value("notices").toArray(), QJsonArray{notice});
+    EXPECT_EQ(first.receive(examples::FirstMain.size()), examples::FirstMain);
+
+    const VeltoolRun again =
+        run({"apply", "--settings", "first.CFG", "--port", "COM1", "--no-record", "--json"});
+    EXPECT_TRUE(again.err.isEmpty()) << "the lock is gone: " << again.errText().toStdString();
+    EXPECT_FALSE(jsonRun(again.out).results.value(0).contains("notices"));
 }
 
 // ---------------------------------------------------------------------------------------------

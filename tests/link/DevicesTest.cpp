@@ -183,15 +183,18 @@ TEST_F(PortLock, AStaleLockIsExplainedToAnOrdinaryUserAndClearedByRoot)
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can open a terminal left locked";
-    StderrCapture said;
-    const OpenedDevice opened = openDevice(pty.path(), O_RDWR);
-    ASSERT_NE(opened.fd, InvalidDevice);
-    EXPECT_TRUE(opened.clearedStaleLock);
-    EXPECT_TRUE(said.text().contains(
-        pty.path().toLocal8Bit() + " was still locked for a program that ended without releasing it (such as "
-                                   "a send that was killed); that stale lock was cleared."))
-        << said.text().toStdString();
-    closeDevice(opened.fd, milliseconds(0));
+    {
+        // The port says so in its result, for the windows and the command line to tell; it prints
+        // nothing itself.
+        StderrCapture said;
+        TCommPort port(PortDeviceMap::load(), TCommPort::Naming::DevicePaths);
+        const PortResult opened = port.OpenPort(pty.path());
+        ASSERT_TRUE(opened.ok()) << opened.failure().text.toStdString();
+        EXPECT_EQ(opened.notices(),
+                  QStringList{pty.path() + " was still locked for a program that ended without releasing it "
+                                           "(such as a send that was killed); that stale lock was cleared."});
+        EXPECT_TRUE(said.text().isEmpty()) << said.text().toStdString();
+    }
     EXPECT_FALSE(exclusive());
     EXPECT_EQ(sendAsOrdinaryUser(pty.path(), "after"), 0);
     EXPECT_EQ(pty.receive(5), QByteArray("after"));
