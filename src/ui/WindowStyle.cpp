@@ -1,8 +1,65 @@
 #include "ui/WindowStyle.h"
 
+#include <QIconEngine>
 #include <QPalette>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <optional>
+
+namespace {
+
+// An icon of the style that is made only when it is first drawn or measured. The style reads its
+// icons' images with a reader that asks every image plugin (SVG and JPEG with their libraries)
+// whether it knows each file, and the menu bar asks for its overflow button's icon as it is
+// built, although that button shows only when the menu bar is too narrow for its menus: every
+// start would pay for plugins the windows never use.
+class DeferredStyleIcon : public QIconEngine {
+public:
+    DeferredStyleIcon(const QStyle *style, QStyle::StandardPixmap which) : m_style(style), m_which(which) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("DeferredStyleIcon"); }
+    QIconEngine *clone() const override
+    {
+        auto *copy = new DeferredStyleIcon(m_style, m_which);
+        copy->m_icon = m_icon;
+        return copy;
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_icon && m_style)
+            m_icon = m_style->standardIcon(m_which);
+        if (!m_icon)
+            m_icon = QIcon();
+        return *m_icon;
+    }
+
+    QPointer<const QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    std::optional<QIcon> m_icon;
+};
+
+} // namespace
 
 // Built into Qt Widgets, so no plugin is looked for.
 WindowStyle::WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
@@ -41,4 +98,12 @@ void WindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         ringed(*button);
     else
         ringed(*option);
+}
+
+QIcon WindowStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                const QWidget *widget) const
+{
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new DeferredStyleIcon(baseStyle(), standardIcon));
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }

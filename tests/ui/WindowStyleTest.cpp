@@ -19,6 +19,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,6 +149,28 @@ TEST(MainMenus, AnAltLetterMenuStaysOpenWhenAReadersBridgeHandsTheAltKeyBackLate
     EXPECT_FALSE(m->mnuHelp->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), m->btnApply) << "back where it was, not on the menu bar";
     EXPECT_TRUE(m->isVisible());
+}
+
+// The menu bar's overflow button gets its icon only when it is drawn; it is then the Windows
+// style's own, at every size asked for.
+TEST(WindowStyleIcons, TheOverflowButtonsIconIsTheWindowsStylesOwnWhenItIsDrawn)
+{
+    WindowStyle style;
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = style.standardIcon(which);
+        const QIcon own = windows->standardIcon(which);
+        ASSERT_FALSE(own.isNull());
+        EXPECT_FALSE(deferred.isNull());
+        for (const int size : {8, 16, 32}) {
+            const QImage expected = own.pixmap(QSize(size, size)).toImage();
+            EXPECT_EQ(QIcon(deferred).pixmap(QSize(size, size)).toImage(), expected) << which << " at " << size;
+        }
+    }
+    // The other icons are the style's as before.
+    EXPECT_EQ(style.standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(32, 32)).toImage(),
+              windows->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(32, 32)).toImage());
 }
 
 } // namespace
