@@ -63,11 +63,17 @@ QString resultText(const PrinterResult &printer)
 
 QString printerLine(const PrinterResult &printer)
 {
-    QString line = printer.target.given + QStringLiteral(": ") + resultText(printer);
-    if (printer.history.asked && !printer.history.recorded())
-        line += QStringLiteral(" (not recorded in the printer history: ") + printer.history.notRecorded +
-                QLatin1Char(')');
-    return line + QLatin1Char('\n');
+    const QString result = resultText(printer);
+    const bool notRecorded = printer.history.asked && !printer.history.recorded();
+    const QLatin1String notRecordedLead(" (not recorded in the printer history: ");
+    // Made in one piece: a fleet's run tells a thousand of them.
+    QString line;
+    line.reserve(printer.target.given.size() + result.size() + 3 +
+                 (notRecorded ? notRecordedLead.size() + printer.history.notRecorded.size() + 1 : 0));
+    line.append(printer.target.given).append(QLatin1String(": ")).append(result);
+    if (notRecorded)
+        line.append(notRecordedLead).append(printer.history.notRecorded).append(QLatin1Char(')'));
+    return line.append(QLatin1Char('\n'));
 }
 
 QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording)
@@ -106,16 +112,29 @@ int sendStatus(const SendResult &result, const RecordOutcome &record)
 
 void SendReport::printer(const PrinterResult &printer) const
 {
-    if (printer.bytesSent > 0)
-        m_out.sentSomething();
-    // A failure is a problem as well as a result: a script that keeps standard output for the
-    // results still sees it.
-    if (!printer.took())
-        m_out.problem(printerLine(printer).chopped(1));
+    printers({printer});
+}
+
+void SendReport::printers(const std::vector<PrinterResult> &printers) const
+{
+    QList<QJsonObject> objects;
+    QString lines;
+    for (const PrinterResult &printer : printers) {
+        if (printer.bytesSent > 0)
+            m_out.sentSomething();
+        // A failure is a problem as well as a result: a script that keeps standard output for the
+        // results still sees it.
+        if (!printer.took())
+            m_out.problem(printerLine(printer).chopped(1));
+        if (m_out.json())
+            objects << printerObject(printer, m_kind, m_recording);
+        else
+            lines += printerLine(printer);
+    }
     if (m_out.json())
-        m_out.object(printerObject(printer, m_kind, m_recording));
-    else
-        m_out.text(printerLine(printer));
+        m_out.objects(objects);
+    else if (!lines.isEmpty())
+        m_out.text(lines);
 }
 
 int SendReport::end(const SendResult &result, const RecordOutcome &record, const QString &type) const

@@ -37,6 +37,8 @@ public:
 
     // One printer, as it ends.
     void printer(const PrinterResult &printer) const;
+    // Printers that ended together, such as those left unchanged, in one write.
+    void printers(const std::vector<PrinterResult> &printers) const;
     // What the send came to once every printer has ended: the restart the settings wait for, and
     // where they were recorded or why not; for the summary, the counts of printers sent to, files
     // written, left unchanged and failed. Returns the exit status.
