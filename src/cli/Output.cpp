@@ -50,11 +50,8 @@ void Output::object(const QJsonObject &object) const
     m_console.out(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
 }
 
-void Output::objects(const QList<QJsonObject> &objects) const
+void Output::jsonLines(const QByteArray &lines) const
 {
-    QByteArray lines;
-    for (const QJsonObject &object : objects)
-        lines += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     if (!lines.isEmpty())
         m_console.out(lines);
 }

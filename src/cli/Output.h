@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QList>
 #include <QString>
 
 namespace cli {
@@ -19,11 +18,11 @@ public:
     bool json() const { return m_json; }
     Console &console() const { return m_console; }
 
-    void text(const QString &lines) const;                 // results, control characters shown escaped
-    void bytes(const QByteArray &raw) const;               // results, byte for byte
-    void object(const QJsonObject &object) const;          // results, one line
-    void objects(const QList<QJsonObject> &objects) const; // results, one line each, written at once
-    void problem(const QString &lines) const;              // problems, each line led by "veltool: "
+    void text(const QString &lines) const;         // results, control characters shown escaped
+    void bytes(const QByteArray &raw) const;       // results, byte for byte
+    void object(const QJsonObject &object) const;  // results, one line
+    void jsonLines(const QByteArray &lines) const; // results, JSON objects already written
+    void problem(const QString &lines) const;      // problems, each line led by "veltool: "
 
     // What the run came to, for the summary: a message (empty when all went well) and further
     // keys, such as a send's counts. The last call's message counts; keys add up.

@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/HistoryViews.h"
+#include "cli/JsonLine.h"
 #include "storage/HistoryRow.h"
 #include "storage/Messages.h"
 #include "storage/TextCatalogue.h"
@@ -76,27 +77,28 @@ QString printerLine(const PrinterResult &printer)
     return line.append(QLatin1Char('\n'));
 }
 
-QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording)
+QByteArray printerJson(const PrinterResult &printer, const QString &kind, bool recording)
 {
-    QJsonObject object{{QStringLiteral("port"), printer.target.given},
-                       {QStringLiteral("printer"), printer.target.printer},
-                       {QStringLiteral("kind"), kind},
-                       {QStringLiteral("bytes"), printer.bytesSent},
-                       {QStringLiteral("outcome"), outcomeWord(printer)}};
-    if (!printer.took())
-        object.insert(QStringLiteral("reason"), reason(printer));
-    if (printer.unchanged())
-        object.insert(QStringLiteral("since"), historyTimeText(*printer.unchangedSince));
-    if (waitsForRestart(printer))
-        object.insert(QStringLiteral("restartNeeded"), true);
-    if (recording) {
-        object.insert(QStringLiteral("recorded"), printer.history.recorded());
-        if (!printer.history.recorded())
-            object.insert(QStringLiteral("notRecorded"), printer.history.notRecorded);
-    }
+    // Keys in the order a QJsonObject sorts them, as every other line of the command line has them.
+    JsonLine json;
+    json.number(QLatin1String("bytes"), printer.bytesSent);
     if (printer.took() && printer.outcome.job() != 0)
-        object.insert(QStringLiteral("job"), printer.outcome.job());
-    return object;
+        json.number(QLatin1String("job"), printer.outcome.job());
+    json.text(QLatin1String("kind"), kind);
+    if (recording && !printer.history.recorded())
+        json.text(QLatin1String("notRecorded"), printer.history.notRecorded);
+    json.text(QLatin1String("outcome"), outcomeWord(printer));
+    json.text(QLatin1String("port"), printer.target.given);
+    json.text(QLatin1String("printer"), printer.target.printer);
+    if (!printer.took())
+        json.text(QLatin1String("reason"), reason(printer));
+    if (recording)
+        json.flag(QLatin1String("recorded"), printer.history.recorded());
+    if (waitsForRestart(printer))
+        json.flag(QLatin1String("restartNeeded"), true);
+    if (printer.unchanged())
+        json.text(QLatin1String("since"), historyTimeText(*printer.unchangedSince));
+    return json.line();
 }
 
 int sendStatus(const SendResult &result, const RecordOutcome &record)
@@ -117,7 +119,7 @@ void SendReport::printer(const PrinterResult &printer) const
 
 void SendReport::printers(const std::vector<PrinterResult> &printers) const
 {
-    QList<QJsonObject> objects;
+    QByteArray objects;
     QString lines;
     for (const PrinterResult &printer : printers) {
         if (printer.bytesSent > 0)
@@ -127,12 +129,12 @@ void SendReport::printers(const std::vector<PrinterResult> &printers) const
         if (!printer.took())
             m_out.problem(printerLine(printer).chopped(1));
         if (m_out.json())
-            objects << printerObject(printer, m_kind, m_recording);
+            objects += printerJson(printer, m_kind, m_recording);
         else
             lines += printerLine(printer);
     }
     if (m_out.json())
-        m_out.objects(objects);
+        m_out.jsonLines(objects);
     else if (!lines.isEmpty())
         m_out.text(lines);
 }
