@@ -172,6 +172,22 @@ void BM_LastSuccessfulSendsOfAThousandPrinters(benchmark::State &state)
 }
 BENCHMARK(BM_LastSuccessfulSendsOfAThousandPrinters)->Unit(benchmark::kMillisecond);
 
+// What `apply --if-changed` to 1,000 printers reads: whether each holds the bytes, and since when.
+// The printers of the big history each took other bytes last, so every row is read and compared.
+void BM_HeldSinceOfAThousandPrinters(benchmark::State &state)
+{
+    QStringList printers;
+    for (int n = 0; n < BigHistoryPrinters; ++n)
+        printers << printerNumber(n);
+    const QString sha256 = bytesSha256("held by none");
+    lookUpInBigHistory(state, [&](History &history, int) -> const char * {
+        return history.heldSince(printers, SendKind::Main, sha256).value.size() == BigHistoryPrinters
+                   ? nullptr
+                   : "not every printer was answered";
+    });
+}
+BENCHMARK(BM_HeldSinceOfAThousandPrinters)->Unit(benchmark::kMillisecond);
+
 // The same run's record: 1,000 rows "unchanged" in one transaction, and letting go (no disk
 // synchronisation: none of them changes what a printer holds).
 void BM_RecordAThousandUnchangedAndLetGo(benchmark::State &state)

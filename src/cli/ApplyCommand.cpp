@@ -26,17 +26,18 @@ SettingsString settingsStringOf(Job job)
 }
 
 // The printers left out and those sent to, in the order their ports were given.
-SendResult inTargetOrder(const std::vector<Target> &targets, const std::vector<PrinterResult> &unchanged,
-                         const SendResult &sent)
+SendResult inTargetOrder(const std::vector<Target> &targets, std::vector<PrinterResult> unchanged,
+                         SendResult sent)
 {
     SendResult result;
+    result.printers.reserve(targets.size());
     auto left = unchanged.begin();
     auto took = sent.printers.begin();
     for (const Target &target : targets) {
         if (left != unchanged.end() && left->target.given == target.given)
-            result.printers.push_back(*left++);
+            result.printers.push_back(std::move(*left++));
         else if (took != sent.printers.end())
-            result.printers.push_back(*took++);
+            result.printers.push_back(std::move(*took++));
     }
     return result;
 }
@@ -89,6 +90,7 @@ public:
         // The printers that hold these bytes already are told, and recorded, first: nothing is
         // opened for them.
         std::vector<PrinterResult> unchanged;
+        unchanged.reserve(targets.size());
         std::vector<Target> toSend;
         const auto since = ifChanged ? history.heldSince(targets) : std::vector<std::optional<QDateTime>>();
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -96,7 +98,7 @@ public:
                 PrinterResult printer;
                 printer.target = targets[i];
                 printer.unchangedSince = since[i];
-                unchanged.push_back(printer);
+                unchanged.push_back(std::move(printer));
             } else {
                 toSend.push_back(targets[i]);
             }
@@ -105,15 +107,14 @@ public:
         for (PrinterResult &printer : unchanged)
             told.push_back(&printer);
         history.record(told);
-        for (const PrinterResult &printer : unchanged)
-            report.printer(printer);
+        report.printers(unchanged);
 
-        const SendResult sent = sendToTargets(toSend, sequence, PortDeviceMap::from(state), parallel,
-                                              [&](PrinterResult &printer) {
-                                                  history.record(printer);
-                                                  report.printer(printer);
-                                              });
-        const SendResult result = inTargetOrder(targets, unchanged, sent);
+        SendResult sent = sendToTargets(toSend, sequence, PortDeviceMap::from(state), parallel,
+                                        [&](PrinterResult &printer) {
+                                            history.record(printer);
+                                            report.printer(printer);
+                                        });
+        const SendResult result = inTargetOrder(targets, std::move(unchanged), std::move(sent));
         const RecordOutcome record = recording ? recordSend(result, chosen) : RecordOutcome{};
         return report.end(result, record, chosen.type);
     }

@@ -5,15 +5,29 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace cli {
+
+namespace {
+
+bool isShownEscaped(char16_t u)
+{
+    return (u < 0x20 && u != u'\n' && u != u'\t') || u == 0x7F || (u >= 0x80 && u < 0xA0);
+}
+
+} // namespace
 
 QString escapedControls(const QString &text)
 {
+    // Most text has nothing to escape, and a thousand printers' lines are a lot to copy.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isShownEscaped(c.unicode()); }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\n' && u != u'\t') || u == 0x7F || (u >= 0x80 && u < 0xA0))
+        if (isShownEscaped(u))
             out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
         else
             out += c;
@@ -34,6 +48,12 @@ void Output::bytes(const QByteArray &raw) const
 void Output::object(const QJsonObject &object) const
 {
     m_console.out(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void Output::jsonLines(const QByteArray &lines) const
+{
+    if (!lines.isEmpty())
+        m_console.out(lines);
 }
 
 void Output::problem(const QString &lines) const

@@ -18,10 +18,11 @@ public:
     bool json() const { return m_json; }
     Console &console() const { return m_console; }
 
-    void text(const QString &lines) const;        // results, control characters shown escaped
-    void bytes(const QByteArray &raw) const;      // results, byte for byte
-    void object(const QJsonObject &object) const; // results, one line
-    void problem(const QString &lines) const;     // problems, each line led by "veltool: "
+    void text(const QString &lines) const;         // results, control characters shown escaped
+    void bytes(const QByteArray &raw) const;       // results, byte for byte
+    void object(const QJsonObject &object) const;  // results, one line
+    void jsonLines(const QByteArray &lines) const; // results, JSON objects already written
+    void problem(const QString &lines) const;      // problems, each line led by "veltool: "
 
     // What the run came to, for the summary: a message (empty when all went well) and further
     // keys, such as a send's counts. The last call's message counts; keys add up.

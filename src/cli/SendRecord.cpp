@@ -42,6 +42,8 @@ HistoryRecord::HistoryRecord(SendContent content, bool recording, bool readsFirs
 {
     if (!recording && !readsFirst)
         return;
+    if (recording)
+        m_shared = contentRow(m_content, FrontEnd::CommandLine);
     m_history = std::make_unique<History>();
     tell(m_history->openNotice());
 }
@@ -62,14 +64,11 @@ std::vector<std::optional<QDateTime>> HistoryRecord::heldSince(const std::vector
     QStringList printers;
     for (const Target &target : targets)
         printers << target.printer;
-    const auto last = m_history->lastSuccessfulSends(printers, m_content.kind);
-    tell(last.notice);
-    const QString held = bytesSha256(m_content.held);
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const auto row = last.value.constFind(targets[i].printer);
-        if (row != last.value.constEnd() && row->sha256 == held)
-            since[i] = row->time;
-    }
+    const auto held = m_history->heldSince(printers, m_content.kind, bytesSha256(m_content.held));
+    tell(held.notice);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (const QDateTime time = held.value.value(qsizetype(i)); time.isValid())
+            since[i] = time;
     return since;
 }
 
@@ -77,11 +76,14 @@ void HistoryRecord::record(const std::vector<PrinterResult *> &printers)
 {
     if (!m_recording || printers.empty())
         return;
+    // The rows recorded together are recorded at one time: that of the record.
+    m_shared.time = QDateTime::currentDateTimeUtc();
     QList<HistoryRow> rows;
+    rows.reserve(qsizetype(printers.size()));
     for (const PrinterResult *printer : printers) {
         const Target &target = printer->target;
         if (printer->unchanged()) {
-            rows << unchangedRow(m_content, target.given, target.printer, FrontEnd::CommandLine);
+            rows << unchangedRow(m_shared, target.given, target.printer);
             continue;
         }
         PrinterSend send;
@@ -91,7 +93,7 @@ void HistoryRecord::record(const std::vector<PrinterResult *> &printers)
         send.result = printer->outcome;
         send.handed = printer->bytesHanded;
         send.taken = printer->bytesSent;
-        rows << sendRow(m_content, send, FrontEnd::CommandLine);
+        rows << sendRow(m_shared, send);
     }
     const HistoryNotice notice = m_history->record(rows);
     tell(notice);

@@ -53,6 +53,7 @@ private:
     void tell(const HistoryNotice &notice);
 
     SendContent m_content;
+    HistoryRow m_shared; // contentRow
     bool m_recording;
     const Output &m_out;
     std::unique_ptr<History> m_history;

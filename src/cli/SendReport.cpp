@@ -2,12 +2,12 @@
 
 #include "cli/CliError.h"
 #include "cli/HistoryViews.h"
+#include "cli/JsonLine.h"
 #include "storage/HistoryRow.h"
 #include "storage/Messages.h"
 #include "storage/TextCatalogue.h"
 
 #include <QHash>
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -64,36 +64,43 @@ QString resultText(const PrinterResult &printer)
 
 QString printerLine(const PrinterResult &printer)
 {
-    QString line = printer.target.given + QStringLiteral(": ") + resultText(printer);
-    if (printer.history.asked && !printer.history.recorded())
-        line += QStringLiteral(" (not recorded in the printer history: ") + printer.history.notRecorded +
-                QLatin1Char(')');
-    return line + QLatin1Char('\n');
+    const QString result = resultText(printer);
+    const bool notRecorded = printer.history.asked && !printer.history.recorded();
+    const QLatin1String notRecordedLead(" (not recorded in the printer history: ");
+    // Made in one piece: a fleet's run tells a thousand of them.
+    QString line;
+    line.reserve(printer.target.given.size() + result.size() + 3 +
+                 (notRecorded ? notRecordedLead.size() + printer.history.notRecorded.size() + 1 : 0));
+    line.append(printer.target.given).append(QLatin1String(": ")).append(result);
+    if (notRecorded)
+        line.append(notRecordedLead).append(printer.history.notRecorded).append(QLatin1Char(')'));
+    return line.append(QLatin1Char('\n'));
 }
 
-QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording)
+QByteArray printerJson(const PrinterResult &printer, const QString &kind, bool recording)
 {
-    QJsonObject object{{QStringLiteral("port"), printer.target.given},
-                       {QStringLiteral("printer"), printer.target.printer},
-                       {QStringLiteral("kind"), kind},
-                       {QStringLiteral("bytes"), printer.bytesSent},
-                       {QStringLiteral("outcome"), outcomeWord(printer)}};
-    if (!printer.took())
-        object.insert(QStringLiteral("reason"), reason(printer));
-    if (printer.unchanged())
-        object.insert(QStringLiteral("since"), historyTimeText(*printer.unchangedSince));
-    if (waitsForRestart(printer))
-        object.insert(QStringLiteral("restartNeeded"), true);
-    if (recording) {
-        object.insert(QStringLiteral("recorded"), printer.history.recorded());
-        if (!printer.history.recorded())
-            object.insert(QStringLiteral("notRecorded"), printer.history.notRecorded);
-    }
+    // Keys in the order a QJsonObject sorts them, as every other line of the command line has them.
+    JsonLine json;
+    json.number(QLatin1String("bytes"), printer.bytesSent);
     if (printer.took() && printer.outcome.job() != 0)
-        object.insert(QStringLiteral("job"), printer.outcome.job());
+        json.number(QLatin1String("job"), printer.outcome.job());
+    json.text(QLatin1String("kind"), kind);
+    if (recording && !printer.history.recorded())
+        json.text(QLatin1String("notRecorded"), printer.history.notRecorded);
     if (!printer.outcome.notices().isEmpty())
-        object.insert(QStringLiteral("notices"), QJsonArray::fromStringList(printer.outcome.notices()));
-    return object;
+        json.texts(QLatin1String("notices"), printer.outcome.notices());
+    json.text(QLatin1String("outcome"), outcomeWord(printer));
+    json.text(QLatin1String("port"), printer.target.given);
+    json.text(QLatin1String("printer"), printer.target.printer);
+    if (!printer.took())
+        json.text(QLatin1String("reason"), reason(printer));
+    if (recording)
+        json.flag(QLatin1String("recorded"), printer.history.recorded());
+    if (waitsForRestart(printer))
+        json.flag(QLatin1String("restartNeeded"), true);
+    if (printer.unchanged())
+        json.text(QLatin1String("since"), historyTimeText(*printer.unchangedSince));
+    return json.line();
 }
 
 int sendStatus(const SendResult &result, const RecordOutcome &record)
@@ -109,18 +116,31 @@ int sendStatus(const SendResult &result, const RecordOutcome &record)
 
 void SendReport::printer(const PrinterResult &printer) const
 {
-    if (printer.bytesSent > 0)
-        m_out.sentSomething();
-    // A failure is a problem as well as a result: a script that keeps standard output for the
-    // results still sees it.
-    if (!printer.took())
-        m_out.problem(printerLine(printer).chopped(1));
-    for (const QString &notice : printer.outcome.notices())
-        m_out.problem(notice);
+    printers({printer});
+}
+
+void SendReport::printers(const std::vector<PrinterResult> &printers) const
+{
+    QByteArray objects;
+    QString lines;
+    for (const PrinterResult &printer : printers) {
+        if (printer.bytesSent > 0)
+            m_out.sentSomething();
+        // A failure is a problem as well as a result: a script that keeps standard output for the
+        // results still sees it.
+        if (!printer.took())
+            m_out.problem(printerLine(printer).chopped(1));
+        for (const QString &notice : printer.outcome.notices())
+            m_out.problem(notice);
+        if (m_out.json())
+            objects += printerJson(printer, m_kind, m_recording);
+        else
+            lines += printerLine(printer);
+    }
     if (m_out.json())
-        m_out.object(printerObject(printer, m_kind, m_recording));
-    else
-        m_out.text(printerLine(printer));
+        m_out.jsonLines(objects);
+    else if (!lines.isEmpty())
+        m_out.text(lines);
 }
 
 int SendReport::end(const SendResult &result, const RecordOutcome &record, const QString &type) const

@@ -6,7 +6,7 @@
 #include "cli/SendRecord.h"
 #include "cli/SendResult.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 
 namespace cli {
 
@@ -16,11 +16,11 @@ namespace cli {
 // " (not recorded in the printer history: WHY)".
 QString printerLine(const PrinterResult &printer);
 
-// The same as an object: port, printer (its identity), kind, bytes, outcome ("sent", "written",
-// "failed", "unchanged"), the reason of a failure, since when an unchanged printer held the bytes,
-// restartNeeded where the settings wait for the printer's restart, the queue's job, and, when the
-// send records, whether its history row was recorded and, where not, why.
-QJsonObject printerObject(const PrinterResult &printer, const QString &kind, bool recording);
+// The same as a line of JSON, one object: port, printer (its identity), kind, bytes, outcome
+// ("sent", "written", "failed", "unchanged"), the reason of a failure, since when an unchanged
+// printer held the bytes, restartNeeded where the settings wait for the printer's restart, the
+// queue's job, and, when the send records, whether its history row was recorded and, where not, why.
+QByteArray printerJson(const PrinterResult &printer, const QString &kind, bool recording);
 
 // 0 when every printer took the bytes or held them already, and what was to be recorded was; else
 // 3 when a printer (on a port, on the network, behind a print queue) or an output file did not take
@@ -37,6 +37,8 @@ public:
 
     // One printer, as it ends.
     void printer(const PrinterResult &printer) const;
+    // Printers that ended together, such as those left unchanged, in one write.
+    void printers(const std::vector<PrinterResult> &printers) const;
     // What the send came to once every printer has ended: the restart the settings wait for, and
     // where they were recorded or why not; for the summary, the counts of printers sent to, files
     // written, left unchanged and failed. Returns the exit status.

@@ -88,30 +88,26 @@ QList<QPair<QString, QString>> settingsPairs(const QString &text)
     return pairs;
 }
 
-namespace {
-
-HistoryRow rowFor(const SendContent &content, const QString &port, const QString &printer, FrontEnd frontEnd)
+HistoryRow contentRow(const SendContent &content, FrontEnd frontEnd)
 {
     HistoryRow row = historyRowForBytes(content.held, frontEnd);
-    row.port = port;
-    row.printer = printer;
     row.printerType = content.printerType;
     row.kind = content.kind;
     row.settings = content.settings;
     return row;
 }
 
-} // namespace
-
-HistoryRow sendRow(const SendContent &content, const PrinterSend &send, FrontEnd frontEnd)
+HistoryRow sendRow(const HistoryRow &shared, const PrinterSend &send)
 {
-    HistoryRow row = rowFor(content, send.port, send.printer, frontEnd);
+    HistoryRow row = shared;
+    row.port = send.port;
+    row.printer = send.printer;
     const bool file = send.output.choice == OutputRequest::Choice::File;
     if (send.handed > 0)
         row.length = send.handed;
     row.bytesOut = send.taken;
     // Only a port gets the restart, and only after the settings string.
-    row.restart = !file && send.output.restart && !content.settings.isEmpty();
+    row.restart = !file && send.output.restart && !row.settings.isEmpty();
     if (send.result.ok()) {
         row.outcome = file ? SendOutcome::Written : SendOutcome::Sent;
     } else {
@@ -121,10 +117,16 @@ HistoryRow sendRow(const SendContent &content, const PrinterSend &send, FrontEnd
     return row;
 }
 
-HistoryRow unchangedRow(const SendContent &content, const QString &port, const QString &printer,
-                        FrontEnd frontEnd)
+HistoryRow sendRow(const SendContent &content, const PrinterSend &send, FrontEnd frontEnd)
 {
-    HistoryRow row = rowFor(content, port, printer, frontEnd);
+    return sendRow(contentRow(content, frontEnd), send);
+}
+
+HistoryRow unchangedRow(const HistoryRow &shared, const QString &port, const QString &printer)
+{
+    HistoryRow row = shared;
+    row.port = port;
+    row.printer = printer;
     row.outcome = SendOutcome::Unchanged;
     return row;
 }

@@ -48,13 +48,21 @@ struct PrinterSend {
     qsizetype taken = 0;  // bytes the channel took
 };
 
-// The row of a printer's part of a send that ends now. Its length is every byte handed to the
-// channel (the restart included), or the held bytes' where the send stopped before its first write.
+// What every printer's row of a send shares: the content, the held bytes' hash and length, and
+// this program's user, host, version and front end, at the present time. Made once for a send to
+// many printers.
+HistoryRow contentRow(const SendContent &content, FrontEnd frontEnd);
+
+// The row of a printer's part of a send, from the send's contentRow. Its length is every byte handed
+// to the channel (the restart included), or the held bytes' where the send stopped before its first
+// write.
+HistoryRow sendRow(const HistoryRow &shared, const PrinterSend &send);
+// The same for a send that ends now.
 HistoryRow sendRow(const SendContent &content, const PrinterSend &send, FrontEnd frontEnd);
 
-// The row of a printer that was not sent to, as its last successful send of the kind held these bytes.
-HistoryRow unchangedRow(const SendContent &content, const QString &port, const QString &printer,
-                        FrontEnd frontEnd);
+// The row of a printer that was not sent to, as its last successful send of the kind held these
+// bytes, from the send's contentRow.
+HistoryRow unchangedRow(const HistoryRow &shared, const QString &port, const QString &printer);
 
 // What the user is told of a history notice: "" when all went well; "not recorded in the printer
 // history (PATH): WHY" for a row that could not be written.

@@ -7,14 +7,14 @@ namespace {
 const QLatin1String TcpScheme("tcp://");
 const QLatin1String QueueScheme("cups:");
 
-bool isAllDigits(const QString &text)
+bool isAllDigits(QStringView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
 }
 
-std::optional<quint16> parsePort(const QString &text)
+std::optional<quint16> parsePort(QStringView text)
 {
     // At most five digits, so that no overflow can pass for a port.
     if (!isAllDigits(text) || text.size() > 5)
@@ -25,7 +25,7 @@ std::optional<quint16> parsePort(const QString &text)
     return quint16(port);
 }
 
-bool hasNoSeparators(const QString &host)
+bool hasNoSeparators(QStringView host)
 {
     return std::none_of(host.begin(), host.end(), [](QChar c) {
         return c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('@') || c == QLatin1Char('?') ||
@@ -33,13 +33,31 @@ bool hasNoSeparators(const QString &host)
     });
 }
 
+// Whether the device starts with the scheme (written in lower case) in any letter case. Letters of
+// plain ASCII are compared here, which is most of the cost of naming a fleet's thousand addresses;
+// anything else is left to Qt's case folding.
+bool hasScheme(const QString &device, QLatin1String scheme)
+{
+    if (device.size() < scheme.size())
+        return false;
+    for (qsizetype i = 0; i < scheme.size(); ++i) {
+        const char16_t c = device.at(i).unicode();
+        if (c >= 0x80)
+            return device.startsWith(scheme, Qt::CaseInsensitive);
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+        if (lower != char16_t(scheme.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DeviceKind deviceKind(const QString &device)
 {
-    if (device.startsWith(TcpScheme, Qt::CaseInsensitive))
+    if (hasScheme(device, TcpScheme))
         return DeviceKind::Network;
-    if (device.startsWith(QueueScheme, Qt::CaseInsensitive))
+    if (hasScheme(device, QueueScheme))
         return DeviceKind::Queue;
     return DeviceKind::Node;
 }
@@ -53,16 +71,17 @@ std::optional<TcpAddress> parseTcpAddress(const QString &device)
 {
     if (deviceKind(device) != DeviceKind::Network)
         return std::nullopt;
-    const QString rest = device.mid(TcpScheme.size());
-    TcpAddress address;
-    QString portText;
+    // Views, not copies: a fleet's run reads a thousand addresses.
+    const QStringView rest = QStringView(device).mid(TcpScheme.size());
+    QStringView host;
+    QStringView portText;
     bool hasPort = false;
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
         if (close < 0)
             return std::nullopt;
-        address.host = rest.mid(1, close - 1);
-        const QString after = rest.mid(close + 1);
+        host = rest.mid(1, close - 1);
+        const QStringView after = rest.mid(close + 1);
         if (!after.isEmpty()) {
             if (!after.startsWith(QLatin1Char(':')))
                 return std::nullopt;
@@ -70,21 +89,23 @@ std::optional<TcpAddress> parseTcpAddress(const QString &device)
             hasPort = true;
         }
         // Only an IPv6 address goes in brackets.
-        if (!address.host.contains(QLatin1Char(':')))
+        if (!host.contains(QLatin1Char(':')))
             return std::nullopt;
     } else {
         const qsizetype colon = rest.indexOf(QLatin1Char(':'));
         // A second colon is an IPv6 address that lacks its brackets: which part is the port?
         if (colon >= 0 && rest.indexOf(QLatin1Char(':'), colon + 1) >= 0)
             return std::nullopt;
-        address.host = colon < 0 ? rest : rest.left(colon);
+        host = colon < 0 ? rest : rest.left(colon);
         if (colon >= 0) {
             portText = rest.mid(colon + 1);
             hasPort = true;
         }
     }
-    if (address.host.isEmpty() || !hasNoSeparators(address.host))
+    if (host.isEmpty() || !hasNoSeparators(host))
         return std::nullopt;
+    TcpAddress address;
+    address.host = host.toString();
     if (hasPort) {
         const auto port = parsePort(portText);
         if (!port)

@@ -73,7 +73,12 @@ QString networkIdentity(const QString &device)
     const QString host = address->host.contains(QLatin1Char(':'))
                              ? QLatin1Char('[') + ipv6Identity(address->host) + QLatin1Char(']')
                              : address->host.toLower();
-    return QStringLiteral("tcp://%1:%2").arg(host).arg(address->port);
+    // Built piece by piece rather than through arg(): a fleet's run names a thousand of them.
+    const QLatin1String scheme("tcp://");
+    QString identity;
+    identity.reserve(scheme.size() + host.size() + 6);
+    identity.append(scheme).append(host).append(QLatin1Char(':')).append(QString::number(address->port));
+    return identity;
 }
 
 // The "ServerName" a client configuration file names, or empty.

@@ -7,13 +7,13 @@
 #include "storage/SqliteConnection.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <numeric>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,9 +214,40 @@ private:
     SqliteConnection &m_db;
 };
 
-QString jsonList(const QStringList &texts)
+// The texts as a JSON array, for json_each.
+QByteArray jsonList(const QStringList &texts)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    QByteArray json;
+    json.reserve(std::accumulate(texts.begin(), texts.end(), qsizetype(2),
+                                 [](qsizetype size, const QString &text) { return size + text.size() + 3; }));
+    json += '[';
+    for (const QString &text : texts) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        const QByteArray utf8 = text.toUtf8();
+        const auto special = [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        };
+        if (std::none_of(utf8.begin(), utf8.end(), special)) {
+            json += utf8;
+        } else {
+            for (const char c : utf8) {
+                if (!special(c)) {
+                    json += c;
+                } else if (c == '"' || c == '\\') {
+                    json += '\\';
+                    json += c;
+                } else {
+                    json += "\\u00";
+                    json += "0123456789abcdef"[(c >> 4) & 0xf];
+                    json += "0123456789abcdef"[c & 0xf];
+                }
+            }
+        }
+        json += '"';
+    }
+    return json + ']';
 }
 
 } // namespace
@@ -503,7 +534,7 @@ HistoryAnswer<QList<HistoryRow>> History::rows(const HistoryFilter &filter)
         sql += " ORDER BY s.id DESC LIMIT ?3";
         SqliteStatement select(db.handle(), sql.constData());
         if (!filter.printers.isEmpty())
-            select.bind(1, jsonList(filter.printers));
+            select.bindUtf8(1, jsonList(filter.printers));
         if (filter.since.isValid())
             select.bind(2, historyTimeText(filter.since));
         select.bind(3, qint64(filter.limit > 0 ? filter.limit : -1));
@@ -556,6 +587,31 @@ HistoryAnswer<QHash<QString, HistoryRow>> History::lastSuccessfulSends(const QSt
                 if (auto row = rowFrom(select))
                     answer.value.insert(printer, std::move(*row));
             select.reset();
+        }
+    });
+    answer.notice = notice(problem);
+    return answer;
+}
+
+HistoryAnswer<QList<QDateTime>> History::heldSince(const QStringList &printers, const QString &kind,
+                                                   const QString &sha256)
+{
+    std::lock_guard lock(m_mutex);
+    HistoryAnswer<QList<QDateTime>> answer;
+    const QString problem = attempt(false, [&](SqliteConnection &db) {
+        answer.value = QList<QDateTime>(printers.size());
+        // One statement for all the printers: a thousand look-ups cost the statement's own running
+        // a thousand times over otherwise.
+        SqliteStatement select(db.handle(), "SELECT p.key, s.time FROM json_each(?1) p "
+                                            "JOIN latest l ON l.printer = p.value AND l.kind = ?2 "
+                                            "JOIN sends s ON s.id = l.send WHERE s.sha256 = ?3");
+        select.bindUtf8(1, jsonList(printers));
+        select.bind(2, kind);
+        select.bind(3, sha256);
+        while (select.step()) {
+            const qint64 index = select.number(0);
+            if (index >= 0 && index < answer.value.size())
+                answer.value[index] = historyTimeFromText(select.text(1));
         }
     });
     answer.notice = notice(problem);

@@ -68,6 +68,11 @@ public:
     // For each printer (all when none is named), its last successful send of each kind, by printer
     // in the order given (or by identity) and then by kind.
     HistoryAnswer<QList<HistoryRow>> lastSuccessfulSends(const QStringList &printers = {});
+    // For each printer, in the order given, when its last successful send of the kind took bytes of
+    // this hash; an invalid time where that send carried other bytes, or where it never took this
+    // kind. Reads no more of each row than that.
+    HistoryAnswer<QList<QDateTime>> heldSince(const QStringList &printers, const QString &kind,
+                                              const QString &sha256);
     // The printer's last successful send of the kind, if it had one.
     HistoryAnswer<std::optional<HistoryRow>> lastSuccessfulSend(const QString &printer, const QString &kind);
     // The same for many printers at once, keyed by identity; a printer that never took this kind

@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -57,7 +58,16 @@ constexpr const char *Version3 = R"sql(
 ALTER TABLE sends ADD COLUMN restart INTEGER NOT NULL DEFAULT 0;
 )sql";
 
-constexpr const char *Steps[] = {Version1, Version2, Version3};
+// 4: no index by printer. A send to a thousand printers added an entry to a thousand pages of it,
+// one page per printer, each written to the log and later into the file again: some six megabytes
+// for the rows of a fleet's run that skips every printer. What each printer holds is still a
+// look-up in "latest"; a printer's own rows are found by reading the rows newest first, which stops
+// as soon as a limit is reached.
+constexpr const char *Version4 = R"sql(
+DROP INDEX sends_by_printer;
+)sql";
+
+constexpr const char *Steps[] = {Version1, Version2, Version3, Version4};
 static_assert(std::size(Steps) == HistorySchemaVersion);
 
 } // namespace
@@ -107,23 +117,34 @@ int upgradeHistorySchema(SqliteConnection &db)
     }
 }
 
-void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row)
+void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row, const HistoryRow *before)
 {
-    insert.bind(1, historyTimeText(row.time.isValid() ? row.time : QDateTime::currentDateTimeUtc()));
-    insert.bind(2, row.printer);
-    insert.bind(3, row.port);
-    insert.bind(4, row.printerType);
-    insert.bind(5, row.kind);
-    insert.bind(6, row.settings);
-    insert.bind(7, row.sha256);
-    insert.bind(8, row.length);
-    insert.bind(9, outcomeName(row.outcome));
-    insert.bind(10, row.reason);
-    insert.bind(11, row.bytesOut);
-    insert.bind(12, row.user);
-    insert.bind(13, row.host);
-    insert.bind(14, row.programVersion);
-    insert.bind(15, frontEndName(row.frontEnd));
+    // A parameter keeps its value from one row to the next: what the rows of one send share (all
+    // but the printer and port, for a thousand printers left unchanged) is bound once.
+    static constexpr std::pair<int, QString HistoryRow::*> Texts[] = {
+        {2, &HistoryRow::printer},     {3, &HistoryRow::port},
+        {4, &HistoryRow::printerType}, {5, &HistoryRow::kind},
+        {6, &HistoryRow::settings},    {7, &HistoryRow::sha256},
+        {10, &HistoryRow::reason},     {12, &HistoryRow::user},
+        {13, &HistoryRow::host},       {14, &HistoryRow::programVersion},
+    };
+    static constexpr std::pair<int, qint64 HistoryRow::*> Numbers[] = {{8, &HistoryRow::length},
+                                                                       {11, &HistoryRow::bytesOut}};
+    const QDateTime time = row.time.isValid() ? row.time : QDateTime::currentDateTimeUtc();
+    if (!before || !before->time.isValid() || before->time != time)
+        insert.bind(1, historyTimeText(time));
+    for (const auto &[index, field] : Texts) {
+        const QString &value = row.*field;
+        if (!before || (!(before->*field).isSharedWith(value) && before->*field != value))
+            insert.bind(index, value);
+    }
+    for (const auto &[index, field] : Numbers)
+        if (!before || before->*field != row.*field)
+            insert.bind(index, row.*field);
+    if (!before || before->outcome != row.outcome)
+        insert.bind(9, outcomeName(row.outcome));
+    if (!before || before->frontEnd != row.frontEnd)
+        insert.bind(15, frontEndName(row.frontEnd));
 }
 
 bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
@@ -133,8 +154,10 @@ bool insertHistoryRows(SqliteConnection &db, const QList<HistoryRow> &rows)
                            reason, bytes_out, user, host, program_version, front_end, restart)
         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16))sql");
     bool successful = false;
+    const HistoryRow *before = nullptr;
     for (const HistoryRow &row : rows) {
-        bindFirstFormFields(insert, row);
+        bindFirstFormFields(insert, row, before);
+        before = &row;
         insert.bind(16, qint64(row.restart ? 1 : 0));
         insert.step();
         insert.reset();

@@ -10,7 +10,7 @@
 class SqliteConnection;
 
 // The version this program writes.
-inline constexpr int HistorySchemaVersion = 3;
+inline constexpr int HistorySchemaVersion = 4;
 
 // The statements that take a file from version - 1 to version (1 to HistorySchemaVersion).
 const char *historySchemaStep(int version);
@@ -29,8 +29,9 @@ int upgradeHistorySchema(SqliteConnection &db);
 class SqliteStatement;
 
 // Binds the row's fields that every form keeps, in the order of the first form's columns, to
-// parameters 1 to 15 of a statement that inserts them.
-void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row);
+// parameters 1 to 15 of a statement that inserts them. Given the row the statement inserted
+// before, only the fields that differ from it.
+void bindFirstFormFields(SqliteStatement &insert, const HistoryRow &row, const HistoryRow *before = nullptr);
 
 // Adds the rows to the rows table within the caller's transaction. True when one of them is a
 // successful send.

@@ -59,7 +59,11 @@ void SqliteStatement::fail(int code) const
 
 void SqliteStatement::bind(int index, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    bindUtf8(index, text.toUtf8());
+}
+
+void SqliteStatement::bindUtf8(int index, const QByteArray &utf8)
+{
     const int code = sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
                                          SQLITE_TRANSIENT, SQLITE_UTF8);
     if (code != SQLITE_OK)

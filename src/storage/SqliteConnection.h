@@ -32,6 +32,7 @@ public:
 
     // Parameters count from 1, as SQLite's do.
     void bind(int index, const QString &text);
+    void bindUtf8(int index, const QByteArray &text);
     void bind(int index, qint64 number);
     // True while a row is there to read; false once the statement is done.
     bool step();

@@ -133,6 +133,67 @@ TEST_F(HistoryCommands, IfChangedHashesTheSettingsWithoutTheRestart)
     EXPECT_EQ(again.outText(), "NET1: unchanged since " + historyTimeText(sent.time) + "\n");
 }
 
+// A fleet's run: the printers that hold the settings are recorded together, every one of them,
+// and where the history cannot take their rows, each printer's line says so.
+TEST_F(HistoryCommands, IfChangedRecordsEveryUnchangedPrinterAndTellsEachWhenItCannot)
+{
+    const VeltoolRun preview = run(QStringList{"preview", "--raw"} + kIndustrial);
+    ASSERT_EQ(preview.status, 0) << preview.errText().toStdString();
+    // Printers on the loopback address where nothing listens, which held these settings once.
+    constexpr int Printers = 120;
+    QStringList ports;
+    QList<HistoryRow> held;
+    for (int i = 0; i < Printers; ++i) {
+        const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(1 + i);
+        ports << "--port" << address;
+        HistoryRow row = historyRowForBytes(preview.out, FrontEnd::CommandLine);
+        row.time = QDateTime(QDate(2026, 12, 17), QTime(6, 0, 0, i), Qt::UTC);
+        row.printer = row.port = address;
+        row.printerType = QStringLiteral("Veltrane VT-4 Industrial");
+        row.kind = SendKind::Main;
+        row.outcome = SendOutcome::Sent;
+        held << row;
+    }
+    ASSERT_TRUE(History(dir.path("history.sqlite")).record(held).ok());
+
+    const VeltoolRun recorded = apply(ports + QStringList{"--if-changed"});
+    EXPECT_EQ(recorded.status, 0) << recorded.errText().toStdString();
+    QString expected;
+    for (const HistoryRow &row : held)
+        expected += row.port + ": unchanged since " + historyTimeText(row.time) + "\n";
+    EXPECT_EQ(recorded.outText(), expected);
+    History history(dir.path("history.sqlite"));
+    const QList<HistoryRow> after = history.rows({}).value;
+    ASSERT_EQ(after.size(), 2 * Printers);
+    for (int i = 0; i < Printers; ++i) {
+        // Newest first: the last printer's row is the newest.
+        const HistoryRow &row = after[Printers - 1 - i];
+        EXPECT_EQ(row.printer, held[i].printer);
+        EXPECT_EQ(row.port, held[i].port);
+        EXPECT_EQ(row.outcome, SendOutcome::Unchanged);
+        EXPECT_EQ(row.sha256, held[i].sha256);
+        HistoryFilter one;
+        one.printers = QStringList{held[i].printer};
+        const QList<HistoryRow> own = history.rows(one).value;
+        ASSERT_EQ(own.size(), 2) << held[i].printer.toStdString();
+        EXPECT_EQ(own[0].id, row.id);
+        EXPECT_EQ(own[1].time, held[i].time);
+    }
+
+    ::chmod(QFile::encodeName(dir.path("history.sqlite")).constData(), 0444);
+    const VeltoolRun refused = apply(ports + QStringList{"--if-changed", "--json"});
+    EXPECT_EQ(refused.status, 0) << "a history that cannot be written stops nothing";
+    const JsonLines lines = jsonRun(refused.out);
+    ASSERT_EQ(lines.results.size(), Printers);
+    for (const QJsonObject &object : lines.results) {
+        EXPECT_EQ(object.value("outcome").toString(), "unchanged") << "read where it cannot be written";
+        EXPECT_EQ(object.value("recorded"), QJsonValue(false));
+        EXPECT_EQ(object.value("notRecorded").toString(), "the file is read-only");
+    }
+    EXPECT_EQ(lines.summary.value("unchanged").toInt(), Printers);
+    EXPECT_EQ(History(dir.path("history.sqlite")).rows({}).value.size(), 2 * Printers);
+}
+
 TEST_F(HistoryCommands, DiffSaysWhichKeysDifferAndExitsFourWhenOneDoes)
 {
     ASSERT_EQ(apply({"--port", "NET1", "--port", "NET2"}).status, 0);

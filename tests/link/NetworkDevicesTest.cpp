@@ -106,6 +106,12 @@ TEST(DeviceKinds, AreToldByTheSchemeAlone)
     EXPECT_EQ(deviceKind("tcp://nothing:valid:here"), DeviceKind::Network);
     EXPECT_EQ(deviceKind("Tcp://h"), DeviceKind::Network);
     EXPECT_EQ(deviceKind("cups:"), DeviceKind::Queue);
+    EXPECT_EQ(deviceKind("CUPS:q"), DeviceKind::Queue);
+    // Letters beyond ASCII compare as Qt folds them.
+    EXPECT_EQ(deviceKind(QString::fromUtf8("cup\u017f:q")), DeviceKind::Queue);
+    EXPECT_EQ(deviceKind(QString::fromUtf8("t\u00e7p://h")), DeviceKind::Node);
+    EXPECT_EQ(deviceKind("tcp:/h"), DeviceKind::Node);
+    EXPECT_EQ(deviceKind("tc"), DeviceKind::Node);
     EXPECT_EQ(deviceKind("/dev/ttyS0"), DeviceKind::Node);
     EXPECT_EQ(deviceKind("out/tcp://h"), DeviceKind::Node);
     EXPECT_EQ(deviceKind(""), DeviceKind::Node);

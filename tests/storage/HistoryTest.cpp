@@ -103,6 +103,37 @@ TEST_F(HistoryFile, ARowWithoutATimeGetsThePresentOne)
     EXPECT_LE(recorded, QDateTime::currentDateTimeUtc());
 }
 
+// A row's time text, written and read by hand for speed, says what Qt's ISO 8601 says.
+TEST(HistoryTimeText, IsQtsIso8601InUtcToTheMillisecond)
+{
+    const QDateTime times[] = {
+        QDateTime(QDate(2026, 12, 17), QTime(6, 0, 0, 0), Qt::UTC),
+        QDateTime(QDate(1999, 1, 2), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(33, 3, 4), QTime(0, 1, 2, 30), Qt::UTC),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 0, 1), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(2026, 6, 30), QTime(23, 30, 0, 7), Qt::OffsetFromUTC, -3600),
+    };
+    for (const QDateTime &time : times) {
+        const QString text = historyTimeText(time);
+        EXPECT_EQ(text, time.toUTC().toString(Qt::ISODateWithMs));
+        EXPECT_EQ(historyTimeFromText(text), time) << text.toStdString();
+        EXPECT_EQ(historyTimeFromText(text).timeSpec(), Qt::UTC) << text.toStdString();
+    }
+    EXPECT_EQ(historyTimeText(QDateTime(QDate(2026, 12, 17), QTime(6, 0), Qt::UTC)),
+              QStringLiteral("2026-12-17T06:00:00.000Z"));
+    // Other spellings, and texts that are no time, read as Qt reads them.
+    for (const char *text :
+         {"2026-12-17T06:00:00Z", "2026-12-17T07:00:00.250+01:00", "2026-12-16T24:00:00.000Z",
+          "2026-13-17T06:00:00.000Z", "2026-02-29T06:00:00.000Z", "1900-02-29T06:00:00.000Z",
+          "2026-04-31T06:00:00.000Z", "2026-12-17T06:60:00.000Z", "2026-12-17T06:00:00.000z", "",
+          "yesterday"})
+        EXPECT_EQ(historyTimeFromText(QLatin1String(text)),
+                  QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs).toUTC())
+            << text;
+}
+
 struct FilterCase {
     const char *name;
     QStringList printers;
@@ -194,6 +225,21 @@ TEST_F(HistoryFile, KnowsEachPrintersLastSuccessfulSendOfEachKind)
     // Every printer, by identity.
     EXPECT_EQ(history.lastSuccessfulSends().value,
               (QList<HistoryRow>{stored[6], stored[3], stored[0], stored[5], stored[7]}));
+
+    // What each printer holds since when, by the hash of the bytes: a failure or a skip after the
+    // last send changes nothing, other bytes or another kind are not held.
+    const QString odd = QStringLiteral("file:/tmp/\"odd\\ name\x01\u00e9.prn");
+    HistoryRow oddRow = sendRow(odd, SendKind::Main, SendOutcome::Written, "one");
+    oddRow.time = at(9);
+    ASSERT_TRUE(history.record({oddRow}).ok());
+    const auto held = history.heldSince({a, b, file, QStringLiteral("tcp://192.0.2.9:9100"), odd},
+                                        SendKind::Main, bytesSha256("one"));
+    ASSERT_TRUE(held.notice.ok());
+    EXPECT_EQ(held.value, (QList<QDateTime>{stored[0].time, {}, {}, {}, at(9)}));
+    EXPECT_EQ(history.heldSince({a, b}, SendKind::Main, bytesSha256("five")).value,
+              (QList<QDateTime>{QDateTime(), stored[7].time}));
+    EXPECT_EQ(history.heldSince({a}, SendKind::Advanced, bytesSha256("one")).value,
+              QList<QDateTime>{QDateTime()});
 }
 
 // A run over many printers leaves a long log; the next program to open the file would read
@@ -257,6 +303,18 @@ TEST_F(HistoryFile, UpgradesAFileOfTheFirstFormKeepingItsRows)
     ASSERT_TRUE(last);
     EXPECT_EQ(*last, withId(after, last->id));
     EXPECT_EQ(History(path).foundVersion(), HistorySchemaVersion);
+
+    // Each printer's rows, those found and the new one, newest first.
+    HistoryFilter printerA;
+    printerA.printers = QStringList{a};
+    QStringList sha256s;
+    for (const HistoryRow &row : history.rows(printerA).value)
+        sha256s << row.sha256;
+    EXPECT_EQ(sha256s, (QStringList{bytesSha256("after"), bytesSha256("failed main"),
+                                    bytesSha256("newer main"), bytesSha256("old main")}));
+    HistoryFilter printerB;
+    printerB.printers = QStringList{b};
+    EXPECT_EQ(history.rows(printerB).value.size(), 1);
 }
 
 TEST_F(HistoryFile, AFileOfANewerFormIsReadButNotWritten)
