@@ -7,8 +7,11 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -66,6 +69,13 @@ const std::vector<Template> &templates()
     return all;
 }
 
+// The bytes of one of the program's own constants. Items of these bytes share them without the
+// count that shared data keeps, which each copy would otherwise pay for.
+QByteArray constantBytes(const char *text)
+{
+    return QByteArray::fromRawData(text, qsizetype(qstrlen(text)));
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -84,6 +94,23 @@ int codePoint(const char *bytes, int length)
     if (text.isEmpty() || text.contains(QChar::ReplacementCharacter))
         return -1;
     return int(text.toUcs4().value(0, -1));
+}
+
+// The escape byte, the item mark and the letter: an item without a value.
+constexpr qsizetype BareItemBytes = 3;
+
+// The length of the item at the start of these bytes when all of it is there and plain: the escape
+// byte, the item mark, an optional sign, ASCII digits and a letter, at most MaxItemBytes. 0 for
+// anything else, which the reader takes byte by byte.
+qsizetype plainItemLength(QByteArrayView bytes)
+{
+    const qsizetype end = std::min(bytes.size(), qsizetype(MaxItemBytes));
+    if (end < BareItemBytes || bytes[0] != Esc || bytes[1] != ItemMark || bytes[2] == '!')
+        return 0;
+    qsizetype at = bytes[2] == '-' ? 3 : 2;
+    while (at < end && isDigit(bytes[at]))
+        ++at;
+    return at < end && isLetter(bytes[at]) ? at + 1 : 0;
 }
 
 int utf8Length(unsigned char lead)
@@ -150,9 +177,11 @@ struct SequenceReader::State {
     i64 offset = 0;
     std::vector<DecodedSequence> out;
 
-    // The sequence being read.
+    // The sequence being read. Its items gather in a list that keeps its room from one sequence to
+    // the next, and each sequence takes a copy of just its own size.
     bool open = false;
     DecodedSequence seq;
+    std::vector<DecodedItem> items;
     Context context = Context::Outside;
     const Template *tmpl = nullptr;
     std::size_t piece = 0;
@@ -168,10 +197,6 @@ struct SequenceReader::State {
     int tokLen = 0;
     i64 tokLength = 0;
     int headerMatched = 0;
-    bool negative = false;
-    int digits = 0;
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
     bool nonAscii = false;
     char chr[4];
     int chrLen = 0;
@@ -193,10 +218,6 @@ struct SequenceReader::State {
         tokStart = at;
         tokLen = 0;
         tokLength = 0;
-        negative = false;
-        digits = 0;
-        magnitude = 0;
-        overflow = false;
         nonAscii = false;
         chrLen = 0;
         append(c);
@@ -209,10 +230,10 @@ struct SequenceReader::State {
     }
     QByteArray tokenBytes() const { return QByteArray(tok, tokLen); }
     void ground(char c, i64 at);
-    void digit(char c);
     void valueByte(char c, i64 at);
-    void itemEnd(char letter, i64 at);
-    const CachedItem &cachedItem(char letter, bool closes);
+    void itemEnd();
+    void wholeItem(QByteArrayView bytes, i64 at);
+    const CachedItem &cachedItem(QByteArrayView bytes);
     void tokenProblem(ProblemKind kind)
     {
         problem(kind, tokStart, tokenBytes(), tokLength);
@@ -273,7 +294,7 @@ void SequenceReader::State::ensureOpen(i64 at)
 // simply, so the next entry begins another.
 void SequenceReader::State::roomFor(i64 at)
 {
-    if (!open || seq.items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
+    if (!open || items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
         return;
     if (context != Context::Outside)
         seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
@@ -296,7 +317,7 @@ void SequenceReader::State::item(DecodedItem decoded)
     touch(decoded.offset + decoded.bytes.size());
     if (context == Context::StringStart)
         context = Context::InString;
-    seq.items.push_back(std::move(decoded));
+    items.push_back(std::move(decoded));
 }
 
 void SequenceReader::State::classifyString()
@@ -352,6 +373,10 @@ void SequenceReader::State::endOpen(i64 cutAt)
 {
     if (!open)
         return;
+    if (context == Context::Template && inHole && !text.isEmpty())
+        textItem();
+    seq.items.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    items.clear();
     switch (context) {
     case Context::Outside:
         classifyLoose();
@@ -361,8 +386,6 @@ void SequenceReader::State::endOpen(i64 cutAt)
         classifyString();
         break;
     case Context::Template:
-        if (inHole && !text.isEmpty())
-            textItem();
         seq.kind = tmpl->kind;
         break;
     }
@@ -384,26 +407,19 @@ void SequenceReader::State::openString(i64 at)
     seq.kind = SequenceKind::EmptyString;
     seq.offset = at;
     seq.length = Header.size();
-    // Room for the longest string the program writes: the general string's sixteen items and its close.
-    seq.items.reserve(17);
     context = Context::StringStart;
 }
 
 void SequenceReader::State::restart(i64 at)
 {
     endOpen(at);
-    DecodedSequence restart;
+    static const QByteArray command = constantBytes(RestartCommand);
+    DecodedSequence &restart = out.emplace_back();
     restart.kind = SequenceKind::Restart;
     restart.offset = at;
-    restart.length = i64(qstrlen(RestartCommand));
+    restart.length = command.size();
     restart.complete = true;
-    DecodedItem decoded;
-    decoded.offset = at;
-    static const QByteArray command(RestartCommand);
-    decoded.bytes = command;
-    decoded.letter = RestartCommand[restart.length - 1];
-    restart.items.push_back(decoded);
-    out.push_back(std::move(restart));
+    restart.items.push_back({at, command, command.back(), std::nullopt, {}});
 }
 
 void SequenceReader::State::textItem()
@@ -415,7 +431,7 @@ void SequenceReader::State::textItem()
     value.name = "Test Print Text";
     value.text = QString::fromUtf8(text);
     line.values.push_back(value);
-    seq.items.push_back(std::move(line));
+    items.push_back(std::move(line));
     inHole = false;
 }
 
@@ -525,80 +541,76 @@ void SequenceReader::State::headerByte(char c, i64 at)
     take(c, at);
 }
 
-void SequenceReader::State::digit(char c)
+void SequenceReader::State::itemEnd()
 {
-    append(c);
-    ++digits;
-    const unsigned d = unsigned(c - '0');
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
-        overflow = true;
-    else
-        magnitude = magnitude * 10 + d;
-}
-
-void SequenceReader::State::itemEnd(char letter, i64 at)
-{
-    const i64 end = at + 1;
+    lex = Lex::Ground;
     if (tokLength > MaxItemBytes) {
-        lex = Lex::Ground;
         problem(ProblemKind::Overlong, tokStart, tokenBytes(), tokLength);
         return;
     }
-    lex = Lex::Ground;
     if (nonAscii) {
         problem(ProblemKind::NonAsciiDigit, tokStart, tokenBytes(), tokLength);
         return;
     }
-    const bool closes = letter == CloseLetter;
-    if (closes && (context == Context::StringStart || context == Context::InString)) {
+    wholeItem(QByteArrayView(tok, tokLen), tokStart);
+}
+
+// An item of ASCII bytes from its escape byte to its letter, at most MaxItemBytes long.
+void SequenceReader::State::wholeItem(QByteArrayView bytes, i64 at)
+{
+    const char letter = bytes.back();
+    if (letter == CloseLetter && (context == Context::StringStart || context == Context::InString)) {
         // A value where the closing item has none is named, and the string still ends there.
-        if (digits > 0 || negative)
-            problem(ProblemKind::MalformedEscape, tokStart, tokenBytes(), tokLength);
-        static const QByteArray plainClose(CommandClose);
-        DecodedItem close;
-        close.offset = tokStart;
-        close.bytes = plainClose == QByteArrayView(tok, tokLen) ? plainClose : tokenBytes();
-        close.letter = letter;
-        item(close);
+        if (bytes.size() > BareItemBytes)
+            problem(ProblemKind::MalformedEscape, at, bytes.toByteArray(), bytes.size());
+        static const QByteArray plainClose = constantBytes(CommandClose);
+        item({at, plainClose == bytes ? plainClose : bytes.toByteArray(), letter, std::nullopt, {}});
         seq.complete = true;
-        touch(end);
+        touch(at + bytes.size());
         endOpen();
         return;
     }
-    DecodedItem decoded;
-    decoded.offset = tokStart;
-    decoded.letter = letter;
-    const QByteArrayView bytes(tok, tokLen);
     const CachedItem *found = cache.find(bytes);
-    const CachedItem &entry = found ? *found : cachedItem(letter, closes);
+    const CachedItem &entry = found ? *found : cachedItem(bytes);
     if (entry.reading.problem) {
-        problem(*entry.reading.problem, tokStart, entry.bytes, tokLength);
+        problem(*entry.reading.problem, at, entry.bytes, bytes.size());
         return;
     }
-    decoded.bytes = entry.bytes;
-    decoded.number = entry.number;
-    decoded.values = entry.reading.values;
-    item(std::move(decoded));
+    item({at, entry.bytes, letter, entry.number, entry.reading.values});
 }
 
-// Reads the item in the token and keeps the reading for the next item of the same bytes.
-const CachedItem &SequenceReader::State::cachedItem(char letter, bool closes)
+// Reads the item and keeps the reading for the next item of the same bytes.
+const CachedItem &SequenceReader::State::cachedItem(QByteArrayView bytes)
 {
     CachedItem entry;
-    entry.bytes = tokenBytes();
+    entry.bytes = bytes.toByteArray();
+    const char letter = bytes.back();
+    // What stands between the item mark and the letter: an optional sign and the digits.
+    const QByteArrayView written = bytes.sliced(2, bytes.size() - BareItemBytes);
+    const bool negative = written.startsWith('-');
+    const QByteArrayView digits = negative ? written.sliced(1) : written;
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    for (const char c : digits) {
+        const unsigned d = unsigned(c - '0');
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
     ItemNumber number;
-    number.present = digits > 0;
+    number.present = !digits.isEmpty();
     const std::uint64_t limit = std::uint64_t(std::numeric_limits<i64>::max()) + (negative ? 1 : 0);
     number.fits = !overflow && magnitude <= limit;
     number.value = negative ? i64(0 - magnitude) : i64(magnitude);
-    number.written = QByteArrayView(tok + 2, tokLen - 3);
+    number.written = written;
     if (number.present && number.fits)
         entry.number = number.value;
-    if (closes) {
+    if (letter == CloseLetter) {
         // The closing item outside a string: a loose item, named when that sequence ends.
-        if (digits > 0 || negative)
+        if (!written.isEmpty())
             entry.reading.problem = ProblemKind::MalformedEscape;
-    } else if (negative && digits == 0) {
+    } else if (negative && !number.present) {
         entry.reading.problem = ProblemKind::MalformedEscape;
     } else {
         entry.reading = readItem(letter, number, type.get());
@@ -636,12 +648,12 @@ void SequenceReader::State::charByte(char c, i64 at)
 void SequenceReader::State::valueByte(char c, i64 at)
 {
     if (isDigit(c)) {
-        digit(c);
+        append(c);
     } else if (static_cast<unsigned char>(c) >= 0x80) {
         highByte(c);
     } else if (isLetter(c)) {
         append(c);
-        itemEnd(c, at);
+        itemEnd();
     } else {
         // An item without its letter.
         tokenProblem(ProblemKind::MalformedEscape);
@@ -723,7 +735,6 @@ void SequenceReader::State::take(char c, i64 at)
         lex = Lex::Value;
         if (c == '-') {
             append(c);
-            negative = true;
             return;
         }
         valueByte(c, at);
@@ -735,7 +746,7 @@ void SequenceReader::State::take(char c, i64 at)
             return;
         }
         // "!" alone is no item's letter.
-        itemEnd('!', at - 1);
+        itemEnd();
         take(c, at);
         return;
     case Lex::Value:
@@ -789,8 +800,17 @@ SequenceReader &SequenceReader::operator=(SequenceReader &&) noexcept = default;
 
 std::vector<DecodedSequence> SequenceReader::read(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        m->take(c, m->offset++);
+    for (qsizetype i = 0; i < bytes.size();) {
+        // Most bytes are items, each read at once when all of it is here; the rest byte by byte.
+        if (m->lex == State::Lex::Ground && bytes[i] == Esc)
+            if (const qsizetype length = plainItemLength(bytes.sliced(i))) {
+                m->wholeItem(bytes.sliced(i, length), m->offset);
+                m->offset += length;
+                i += length;
+                continue;
+            }
+        m->take(bytes[i++], m->offset++);
+    }
     return std::exchange(m->out, {});
 }
 
