@@ -19,7 +19,17 @@ using i64 = std::int64_t;
 
 constexpr char Esc = '\x1B';
 constexpr char CloseLetter = CommandClose[2];
+
+// The bytes of one of the program's own constants. Items of these bytes share them without the
+// count that shared data keeps, which each copy would otherwise pay for.
+QByteArray constantBytes(const char *text)
+{
+    return QByteArray::fromRawData(text, qsizetype(qstrlen(text)));
+}
+
 const QByteArray Header(CommandHeader);
+const QByteArray Close = constantBytes(CommandClose);
+const QByteArray Restart = constantBytes(RestartCommand);
 const char ItemMark = ItemStart[1]; // "#" after the escape byte
 
 // A print sequence the program sends as fixed bytes after the header, with holes for the test
@@ -69,11 +79,15 @@ const std::vector<Template> &templates()
     return all;
 }
 
-// The bytes of one of the program's own constants. Items of these bytes share them without the
-// count that shared data keeps, which each copy would otherwise pay for.
-QByteArray constantBytes(const char *text)
+// For the few bytes of a header or a command, comparing in place costs less than a library call.
+bool startsWith(QByteArrayView bytes, QByteArrayView start)
 {
-    return QByteArray::fromRawData(text, qsizetype(qstrlen(text)));
+    if (bytes.size() < start.size())
+        return false;
+    for (qsizetype i = 0; i < start.size(); ++i)
+        if (bytes[i] != start[i])
+            return false;
+    return true;
 }
 
 bool isDigit(char c)
@@ -124,6 +138,18 @@ int utf8Length(unsigned char lead)
     return 1;
 }
 
+// Whether the items are those of the framing restore, and no others.
+bool framingRestore(const std::vector<DecodedItem> &items)
+{
+    QByteArrayView rest(FramingRestore);
+    for (const DecodedItem &decoded : items) {
+        if (!rest.startsWith(decoded.bytes))
+            return false;
+        rest = rest.sliced(decoded.bytes.size());
+    }
+    return rest.isEmpty();
+}
+
 // An item's reading by its bytes. Captures repeat the same items over and over, and a reading
 // shared by its items (QList and QString share their data) costs neither the work nor the memory
 // again.
@@ -142,28 +168,67 @@ public:
     // The reading of these bytes, or null.
     const CachedItem *find(QByteArrayView bytes) const
     {
-        const CachedItem *entry = m_slots ? (*m_slots)[slot(bytes)].get() : nullptr;
-        return entry && entry->bytes == bytes ? entry : nullptr;
+        if (!m_slots)
+            return nullptr;
+        const Key key = keyOf(bytes);
+        const Entry *entry = (*m_slots)[slot(key)].get();
+        return entry && entry->key == key && sameMiddle(entry->item.bytes, bytes) ? &entry->item : nullptr;
     }
     const CachedItem &put(CachedItem item)
     {
         // Made at the first item: a reader of a connection that sends none costs nothing.
         if (!m_slots)
-            m_slots = std::make_unique<std::array<std::unique_ptr<CachedItem>, Slots>>();
-        auto &place = (*m_slots)[slot(item.bytes)];
-        place = std::make_unique<CachedItem>(std::move(item));
-        return *place;
+            m_slots = std::make_unique<std::array<std::unique_ptr<Entry>, Slots>>();
+        const Key key = keyOf(item.bytes);
+        auto &place = (*m_slots)[slot(key)];
+        place = std::make_unique<Entry>(Entry{key, std::move(item)});
+        return place->item;
     }
 
 private:
-    static std::size_t slot(QByteArrayView bytes)
+    // Items are a few bytes long. Their length and their first and last eight bytes (four, in an
+    // item shorter than eight; all of one shorter than four) tell most apart with a few loads, and
+    // all of those up to sixteen bytes long: the bytes in between are compared only in longer ones.
+    struct Key {
+        qsizetype length = 0;
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct Entry {
+        Key key;
+        CachedItem item;
+    };
+
+    static Key keyOf(QByteArrayView bytes)
     {
-        std::uint32_t hash = 2166136261u; // FNV-1a
+        const char *data = bytes.data();
+        const qsizetype n = bytes.size();
+        if (n >= 8)
+            return {n, load<std::uint64_t>(data), load<std::uint64_t>(data + n - 8)};
+        if (n >= 4)
+            return {n, load<std::uint32_t>(data), load<std::uint32_t>(data + n - 4)};
+        Key key{n, 0, 0};
         for (const char c : bytes)
-            hash = (hash ^ std::uint8_t(c)) * 16777619u;
-        return hash % Slots;
+            key.first = key.first << 8 | std::uint8_t(c);
+        return key;
     }
-    std::unique_ptr<std::array<std::unique_ptr<CachedItem>, Slots>> m_slots;
+    static bool sameMiddle(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() <= 16 || std::memcmp(a.data() + 8, b.data() + 8, std::size_t(a.size() - 16)) == 0;
+    }
+    static std::size_t slot(const Key &key)
+    {
+        constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15u;
+        return std::size_t((((key.first * Mix) ^ key.last ^ std::uint64_t(key.length)) * Mix) >> 32) % Slots;
+    }
+    template <typename Word> static std::uint64_t load(const char *bytes)
+    {
+        Word word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    std::unique_ptr<std::array<std::unique_ptr<Entry>, Slots>> m_slots;
 };
 
 } // namespace
@@ -189,6 +254,14 @@ struct SequenceReader::State {
     bool inHole = false;
     QByteArray text;
     i64 textOffset = 0;
+    // The last print head named. Head strings repeat, and each naming would copy the type item's
+    // values again.
+    struct NamedHead {
+        QList<DecodedValue> codes; // the type item's values as read
+        i64 width = 0;
+        QList<DecodedValue> named;
+    };
+    std::optional<NamedHead> lastHead;
 
     // The token being read.
     Lex lex = Lex::Ground;
@@ -210,6 +283,20 @@ struct SequenceReader::State {
     ProblemKind suspendedKind = ProblemKind::UnknownCode;
 
     void take(char c, i64 at);
+    // The length of what is read at once at the start of these bytes, or 0 to take one byte.
+    qsizetype run(QByteArrayView bytes)
+    {
+        switch (lex) {
+        case Lex::Ground:
+            return wholeToken(bytes);
+        case Lex::Template:
+            return templateRun(bytes);
+        default:
+            return 0;
+        }
+    }
+    qsizetype wholeToken(QByteArrayView bytes);
+    qsizetype templateRun(QByteArrayView bytes);
 
     // Tokens.
     void startToken(Lex next, char c, i64 at)
@@ -266,11 +353,18 @@ struct SequenceReader::State {
         if (end - seq.offset > seq.length)
             seq.length = end - seq.offset;
     }
-    void roomFor(i64 at);
+    // Room for one more item or problem: a sequence open, and not yet at its bound.
+    void roomFor(i64 at)
+    {
+        if (!open || items.size() + seq.problems.size() >= std::size_t(MaxSequenceEntries))
+            makeRoom(at);
+    }
+    void makeRoom(i64 at);
     void problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length);
     void item(DecodedItem item);
     void endOpen(i64 cutAt = -1);
     void classifyString();
+    void nameHeadOf(DecodedItem &typeItem, i64 width);
     void classifyLoose();
     void openString(i64 at);
     void restart(i64 at);
@@ -292,19 +386,18 @@ void SequenceReader::State::ensureOpen(i64 at)
 
 // A sequence longer than any the program writes ends: a parameter string as cut off, loose bytes
 // simply, so the next entry begins another.
-void SequenceReader::State::roomFor(i64 at)
+void SequenceReader::State::makeRoom(i64 at)
 {
-    if (!open || items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
-        return;
-    if (context != Context::Outside)
-        seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
-    endOpen();
+    if (open) {
+        if (context != Context::Outside)
+            seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
+        endOpen();
+    }
     ensureOpen(at);
 }
 
 void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length)
 {
-    ensureOpen(at);
     roomFor(at);
     seq.problems.push_back({at, kind, bytes.left(MaxShownBytes), length});
     touch(at + length);
@@ -312,7 +405,6 @@ void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &
 
 void SequenceReader::State::item(DecodedItem decoded)
 {
-    ensureOpen(decoded.offset);
     roomFor(decoded.offset);
     touch(decoded.offset + decoded.bytes.size());
     if (context == Context::StringStart)
@@ -325,8 +417,9 @@ void SequenceReader::State::classifyString()
     bool strings[4] = {};
     const DecodedItem *width = nullptr;
     DecodedItem *headType = nullptr;
+    const auto &stringOf = itemStrings();
     for (DecodedItem &decoded : seq.items) {
-        strings[int(itemString(decoded.letter))] = true;
+        strings[int(decoded.letter > 0 ? stringOf[std::size_t(decoded.letter)] : PrinterString::None)] = true;
         if (decoded.letter == HeadWidthLetter && decoded.number)
             width = &decoded;
         if (decoded.letter == HeadTypeLetter && decoded.number)
@@ -344,7 +437,21 @@ void SequenceReader::State::classifyString()
     else
         seq.kind = SequenceKind::HeadString;
     if (type && width && headType)
-        nameHead(*headType, *width->number, *headType->number, *type);
+        nameHeadOf(*headType, *width->number);
+}
+
+void SequenceReader::State::nameHeadOf(DecodedItem &typeItem, i64 width)
+{
+    // The type item's values as read are shared with every item of its bytes, so sharing means the
+    // same head type code.
+    if (lastHead && lastHead->codes.isSharedWith(typeItem.values) && lastHead->width == width) {
+        typeItem.values = lastHead->named;
+        return;
+    }
+    NamedHead head{typeItem.values, width, {}};
+    nameHead(typeItem, width, *typeItem.number, *type);
+    head.named = typeItem.values;
+    lastHead = std::move(head);
 }
 
 void SequenceReader::State::classifyLoose()
@@ -353,10 +460,7 @@ void SequenceReader::State::classifyLoose()
         seq.kind = SequenceKind::Unknown;
         return;
     }
-    QByteArray bytes;
-    for (const DecodedItem &decoded : seq.items)
-        bytes += decoded.bytes;
-    if (seq.problems.empty() && bytes == FramingRestore) {
+    if (seq.problems.empty() && framingRestore(seq.items)) {
         seq.kind = SequenceKind::FramingRestore;
         seq.complete = true;
         return;
@@ -413,13 +517,12 @@ void SequenceReader::State::openString(i64 at)
 void SequenceReader::State::restart(i64 at)
 {
     endOpen(at);
-    static const QByteArray command = constantBytes(RestartCommand);
     DecodedSequence &restart = out.emplace_back();
     restart.kind = SequenceKind::Restart;
     restart.offset = at;
-    restart.length = command.size();
+    restart.length = Restart.size();
     restart.complete = true;
-    restart.items.push_back({at, command, command.back(), std::nullopt, {}});
+    restart.items.push_back({at, Restart, Restart.back(), std::nullopt, {}});
 }
 
 void SequenceReader::State::textItem()
@@ -484,6 +587,33 @@ void SequenceReader::State::templateByte(char c, i64 at)
     seq.complete = true;
     endOpen();
     lex = Lex::Ground;
+}
+
+// A print sequence's fixed bytes and the text in its holes come in runs, each taken at once, as
+// byte by byte. Each piece's last byte and the byte that ends a text go byte by byte: what follows
+// them depends on where they stand.
+qsizetype SequenceReader::State::templateRun(QByteArrayView bytes)
+{
+    qsizetype n = 0;
+    if (inHole) {
+        // A header in the text ends the sequence where it begins. The run stops at a "%", and
+        // bytes go one by one while one of the last in the text could begin a header.
+        const QByteArrayView tail = QByteArrayView(text).last(std::min(text.size(), Header.size() - 1));
+        if (tail.contains('%'))
+            return 0;
+        const char end = tmpl->pieces[piece].at(0);
+        const qsizetype room = MaxTextBytes - text.size();
+        while (n < bytes.size() && n < room && bytes[n] != end && bytes[n] != '\0' && bytes[n] != '%')
+            ++n;
+        text += bytes.first(n);
+    } else {
+        const QByteArray &fixed = tmpl->pieces[piece];
+        while (n < bytes.size() && piecePos + n < fixed.size() - 1 && bytes[n] == fixed.at(piecePos + n))
+            ++n;
+        piecePos += n;
+    }
+    touch(offset + n);
+    return n;
 }
 
 void SequenceReader::State::ground(char c, i64 at)
@@ -563,10 +693,8 @@ void SequenceReader::State::wholeItem(QByteArrayView bytes, i64 at)
         // A value where the closing item has none is named, and the string still ends there.
         if (bytes.size() > BareItemBytes)
             problem(ProblemKind::MalformedEscape, at, bytes.toByteArray(), bytes.size());
-        static const QByteArray plainClose = constantBytes(CommandClose);
-        item({at, plainClose == bytes ? plainClose : bytes.toByteArray(), letter, std::nullopt, {}});
+        item({at, Close == bytes ? Close : bytes.toByteArray(), letter, std::nullopt, {}});
         seq.complete = true;
-        touch(at + bytes.size());
         endOpen();
         return;
     }
@@ -658,6 +786,30 @@ void SequenceReader::State::valueByte(char c, i64 at)
         // An item without its letter.
         tokenProblem(ProblemKind::MalformedEscape);
         take(c, at);
+    }
+}
+
+// Headers, items and restarts are most of what a capture holds. One that lies whole at the start of
+// these bytes is read at once, as byte by byte; gives its length, or 0 for anything else.
+qsizetype SequenceReader::State::wholeToken(QByteArrayView bytes)
+{
+    switch (bytes.front()) {
+    case '%':
+        if (!startsWith(bytes, Header))
+            return 0;
+        openString(offset);
+        return Header.size();
+    case Esc:
+        if (const qsizetype length = plainItemLength(bytes)) {
+            wholeItem(bytes.first(length), offset);
+            return length;
+        }
+        if (!startsWith(bytes, Restart))
+            return 0;
+        restart(offset);
+        return Restart.size();
+    default:
+        return 0;
     }
 }
 
@@ -801,15 +953,13 @@ SequenceReader &SequenceReader::operator=(SequenceReader &&) noexcept = default;
 std::vector<DecodedSequence> SequenceReader::read(QByteArrayView bytes)
 {
     for (qsizetype i = 0; i < bytes.size();) {
-        // Most bytes are items, each read at once when all of it is here; the rest byte by byte.
-        if (m->lex == State::Lex::Ground && bytes[i] == Esc)
-            if (const qsizetype length = plainItemLength(bytes.sliced(i))) {
-                m->wholeItem(bytes.sliced(i, length), m->offset);
-                m->offset += length;
-                i += length;
-                continue;
-            }
-        m->take(bytes[i++], m->offset++);
+        const qsizetype length = m->run(bytes.sliced(i));
+        if (length > 0) {
+            m->offset += length;
+            i += length;
+        } else {
+            m->take(bytes[i++], m->offset++);
+        }
     }
     return std::exchange(m->out, {});
 }
