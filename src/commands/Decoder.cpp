@@ -254,6 +254,10 @@ struct SequenceReader::State {
     bool inHole = false;
     QByteArray text;
     i64 textOffset = 0;
+    // The last text read into a line. A label's lines mostly carry one text, and the next line of
+    // the same shares this one's reading.
+    QByteArray lastText;
+    QList<DecodedValue> lastTextValues;
     // The last print head named. Head strings repeat, and each naming would copy the type item's
     // values again.
     struct NamedHead {
@@ -527,13 +531,18 @@ void SequenceReader::State::restart(i64 at)
 
 void SequenceReader::State::textItem()
 {
+    if (lastTextValues.isEmpty() || text != lastText) {
+        // A copy, so that the text keeps its room.
+        lastText = text.isEmpty() ? QByteArray() : QByteArray(text.constData(), text.size());
+        DecodedValue value;
+        value.name = "Test Print Text";
+        value.text = QString::fromUtf8(text);
+        lastTextValues = {value};
+    }
     DecodedItem line;
     line.offset = textOffset;
-    line.bytes = text;
-    DecodedValue value;
-    value.name = "Test Print Text";
-    value.text = QString::fromUtf8(text);
-    line.values.push_back(value);
+    line.bytes = lastText;
+    line.values = lastTextValues;
     items.push_back(std::move(line));
     inHole = false;
 }
@@ -580,7 +589,7 @@ void SequenceReader::State::templateByte(char c, i64 at)
     if (++piece < tmpl->pieces.size()) {
         piecePos = 0;
         inHole = true;
-        text.clear();
+        text.truncate(0); // keeps its room for the next text
         textOffset = at + 1;
         return;
     }
