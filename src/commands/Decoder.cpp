@@ -986,10 +986,22 @@ std::int64_t SequenceReader::offset() const
 
 std::vector<DecodedSequence> decode(QByteArrayView bytes, std::shared_ptr<const PrinterTypeFacts> type)
 {
+    // Read in parts and gathered once into a list of the right size: a list that grows as it goes
+    // moves every sequence again and takes fresh memory at each step.
+    constexpr qsizetype PartBytes = 64 * 1024;
     SequenceReader reader(std::move(type));
-    std::vector<DecodedSequence> sequences = reader.read(bytes);
-    for (DecodedSequence &sequence : reader.finish())
-        sequences.push_back(std::move(sequence));
+    std::vector<std::vector<DecodedSequence>> parts;
+    std::size_t count = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += PartBytes) {
+        parts.push_back(reader.read(bytes.sliced(at, std::min(PartBytes, bytes.size() - at))));
+        count += parts.back().size();
+    }
+    parts.push_back(reader.finish());
+    count += parts.back().size();
+    std::vector<DecodedSequence> sequences;
+    sequences.reserve(count);
+    for (std::vector<DecodedSequence> &part : parts)
+        std::move(part.begin(), part.end(), std::back_inserter(sequences));
     return sequences;
 }
 
