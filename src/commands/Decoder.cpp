@@ -970,7 +970,10 @@ std::vector<DecodedSequence> SequenceReader::read(QByteArrayView bytes)
             m->take(bytes[i++], m->offset++);
         }
     }
-    return std::exchange(m->out, {});
+    std::vector<DecodedSequence> done = std::exchange(m->out, {});
+    // The next piece most likely ends about as many sequences: room for them saves growing.
+    m->out.reserve(done.size());
+    return done;
 }
 
 std::vector<DecodedSequence> SequenceReader::finish()
