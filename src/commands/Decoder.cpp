@@ -7,8 +7,11 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -16,7 +19,17 @@ using i64 = std::int64_t;
 
 constexpr char Esc = '\x1B';
 constexpr char CloseLetter = CommandClose[2];
+
+// The bytes of one of the program's own constants. Items of these bytes share them without the
+// count that shared data keeps, which each copy would otherwise pay for.
+QByteArray constantBytes(const char *text)
+{
+    return QByteArray::fromRawData(text, qsizetype(qstrlen(text)));
+}
+
 const QByteArray Header(CommandHeader);
+const QByteArray Close = constantBytes(CommandClose);
+const QByteArray Restart = constantBytes(RestartCommand);
 const char ItemMark = ItemStart[1]; // "#" after the escape byte
 
 // A print sequence the program sends as fixed bytes after the header, with holes for the test
@@ -66,6 +79,17 @@ const std::vector<Template> &templates()
     return all;
 }
 
+// For the few bytes of a header or a command, comparing in place costs less than a library call.
+bool startsWith(QByteArrayView bytes, QByteArrayView start)
+{
+    if (bytes.size() < start.size())
+        return false;
+    for (qsizetype i = 0; i < start.size(); ++i)
+        if (bytes[i] != start[i])
+            return false;
+    return true;
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -86,6 +110,23 @@ int codePoint(const char *bytes, int length)
     return int(text.toUcs4().value(0, -1));
 }
 
+// The escape byte, the item mark and the letter: an item without a value.
+constexpr qsizetype BareItemBytes = 3;
+
+// The length of the item at the start of these bytes when all of it is there and plain: the escape
+// byte, the item mark, an optional sign, ASCII digits and a letter, at most MaxItemBytes. 0 for
+// anything else, which the reader takes byte by byte.
+qsizetype plainItemLength(QByteArrayView bytes)
+{
+    const qsizetype end = std::min(bytes.size(), qsizetype(MaxItemBytes));
+    if (end < BareItemBytes || bytes[0] != Esc || bytes[1] != ItemMark || bytes[2] == '!')
+        return 0;
+    qsizetype at = bytes[2] == '-' ? 3 : 2;
+    while (at < end && isDigit(bytes[at]))
+        ++at;
+    return at < end && isLetter(bytes[at]) ? at + 1 : 0;
+}
+
 int utf8Length(unsigned char lead)
 {
     if (lead >= 0xC2 && lead <= 0xDF)
@@ -95,6 +136,18 @@ int utf8Length(unsigned char lead)
     if (lead >= 0xF0 && lead <= 0xF4)
         return 4;
     return 1;
+}
+
+// Whether the items are those of the framing restore, and no others.
+bool framingRestore(const std::vector<DecodedItem> &items)
+{
+    QByteArrayView rest(FramingRestore);
+    for (const DecodedItem &decoded : items) {
+        if (!rest.startsWith(decoded.bytes))
+            return false;
+        rest = rest.sliced(decoded.bytes.size());
+    }
+    return rest.isEmpty();
 }
 
 // An item's reading by its bytes. Captures repeat the same items over and over, and a reading
@@ -115,28 +168,67 @@ public:
     // The reading of these bytes, or null.
     const CachedItem *find(QByteArrayView bytes) const
     {
-        const CachedItem *entry = m_slots ? (*m_slots)[slot(bytes)].get() : nullptr;
-        return entry && entry->bytes == bytes ? entry : nullptr;
+        if (!m_slots)
+            return nullptr;
+        const Key key = keyOf(bytes);
+        const Entry *entry = (*m_slots)[slot(key)].get();
+        return entry && entry->key == key && sameMiddle(entry->item.bytes, bytes) ? &entry->item : nullptr;
     }
     const CachedItem &put(CachedItem item)
     {
         // Made at the first item: a reader of a connection that sends none costs nothing.
         if (!m_slots)
-            m_slots = std::make_unique<std::array<std::unique_ptr<CachedItem>, Slots>>();
-        auto &place = (*m_slots)[slot(item.bytes)];
-        place = std::make_unique<CachedItem>(std::move(item));
-        return *place;
+            m_slots = std::make_unique<std::array<std::unique_ptr<Entry>, Slots>>();
+        const Key key = keyOf(item.bytes);
+        auto &place = (*m_slots)[slot(key)];
+        place = std::make_unique<Entry>(Entry{key, std::move(item)});
+        return place->item;
     }
 
 private:
-    static std::size_t slot(QByteArrayView bytes)
+    // Items are a few bytes long. Their length and their first and last eight bytes (four, in an
+    // item shorter than eight; all of one shorter than four) tell most apart with a few loads, and
+    // all of those up to sixteen bytes long: the bytes in between are compared only in longer ones.
+    struct Key {
+        qsizetype length = 0;
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct Entry {
+        Key key;
+        CachedItem item;
+    };
+
+    static Key keyOf(QByteArrayView bytes)
     {
-        std::uint32_t hash = 2166136261u; // FNV-1a
+        const char *data = bytes.data();
+        const qsizetype n = bytes.size();
+        if (n >= 8)
+            return {n, load<std::uint64_t>(data), load<std::uint64_t>(data + n - 8)};
+        if (n >= 4)
+            return {n, load<std::uint32_t>(data), load<std::uint32_t>(data + n - 4)};
+        Key key{n, 0, 0};
         for (const char c : bytes)
-            hash = (hash ^ std::uint8_t(c)) * 16777619u;
-        return hash % Slots;
+            key.first = key.first << 8 | std::uint8_t(c);
+        return key;
     }
-    std::unique_ptr<std::array<std::unique_ptr<CachedItem>, Slots>> m_slots;
+    static bool sameMiddle(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() <= 16 || std::memcmp(a.data() + 8, b.data() + 8, std::size_t(a.size() - 16)) == 0;
+    }
+    static std::size_t slot(const Key &key)
+    {
+        constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15u;
+        return std::size_t((((key.first * Mix) ^ key.last ^ std::uint64_t(key.length)) * Mix) >> 32) % Slots;
+    }
+    template <typename Word> static std::uint64_t load(const char *bytes)
+    {
+        Word word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    std::unique_ptr<std::array<std::unique_ptr<Entry>, Slots>> m_slots;
 };
 
 } // namespace
@@ -150,9 +242,11 @@ struct SequenceReader::State {
     i64 offset = 0;
     std::vector<DecodedSequence> out;
 
-    // The sequence being read.
+    // The sequence being read. Its items gather in a list that keeps its room from one sequence to
+    // the next, and each sequence takes a copy of just its own size.
     bool open = false;
     DecodedSequence seq;
+    std::vector<DecodedItem> items;
     Context context = Context::Outside;
     const Template *tmpl = nullptr;
     std::size_t piece = 0;
@@ -160,6 +254,18 @@ struct SequenceReader::State {
     bool inHole = false;
     QByteArray text;
     i64 textOffset = 0;
+    // The last text read into a line. A label's lines mostly carry one text, and the next line of
+    // the same shares this one's reading.
+    QByteArray lastText;
+    QList<DecodedValue> lastTextValues;
+    // The last print head named. Head strings repeat, and each naming would copy the type item's
+    // values again.
+    struct NamedHead {
+        QList<DecodedValue> codes; // the type item's values as read
+        i64 width = 0;
+        QList<DecodedValue> named;
+    };
+    std::optional<NamedHead> lastHead;
 
     // The token being read.
     Lex lex = Lex::Ground;
@@ -168,10 +274,6 @@ struct SequenceReader::State {
     int tokLen = 0;
     i64 tokLength = 0;
     int headerMatched = 0;
-    bool negative = false;
-    int digits = 0;
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
     bool nonAscii = false;
     char chr[4];
     int chrLen = 0;
@@ -185,6 +287,20 @@ struct SequenceReader::State {
     ProblemKind suspendedKind = ProblemKind::UnknownCode;
 
     void take(char c, i64 at);
+    // The length of what is read at once at the start of these bytes, or 0 to take one byte.
+    qsizetype run(QByteArrayView bytes)
+    {
+        switch (lex) {
+        case Lex::Ground:
+            return wholeToken(bytes);
+        case Lex::Template:
+            return templateRun(bytes);
+        default:
+            return 0;
+        }
+    }
+    qsizetype wholeToken(QByteArrayView bytes);
+    qsizetype templateRun(QByteArrayView bytes);
 
     // Tokens.
     void startToken(Lex next, char c, i64 at)
@@ -193,10 +309,6 @@ struct SequenceReader::State {
         tokStart = at;
         tokLen = 0;
         tokLength = 0;
-        negative = false;
-        digits = 0;
-        magnitude = 0;
-        overflow = false;
         nonAscii = false;
         chrLen = 0;
         append(c);
@@ -209,10 +321,10 @@ struct SequenceReader::State {
     }
     QByteArray tokenBytes() const { return QByteArray(tok, tokLen); }
     void ground(char c, i64 at);
-    void digit(char c);
     void valueByte(char c, i64 at);
-    void itemEnd(char letter, i64 at);
-    const CachedItem &cachedItem(char letter, bool closes);
+    void itemEnd();
+    void wholeItem(QByteArrayView bytes, i64 at);
+    const CachedItem &cachedItem(QByteArrayView bytes);
     void tokenProblem(ProblemKind kind)
     {
         problem(kind, tokStart, tokenBytes(), tokLength);
@@ -245,11 +357,18 @@ struct SequenceReader::State {
         if (end - seq.offset > seq.length)
             seq.length = end - seq.offset;
     }
-    void roomFor(i64 at);
+    // Room for one more item or problem: a sequence open, and not yet at its bound.
+    void roomFor(i64 at)
+    {
+        if (!open || items.size() + seq.problems.size() >= std::size_t(MaxSequenceEntries))
+            makeRoom(at);
+    }
+    void makeRoom(i64 at);
     void problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length);
     void item(DecodedItem item);
     void endOpen(i64 cutAt = -1);
     void classifyString();
+    void nameHeadOf(DecodedItem &typeItem, i64 width);
     void classifyLoose();
     void openString(i64 at);
     void restart(i64 at);
@@ -271,19 +390,18 @@ void SequenceReader::State::ensureOpen(i64 at)
 
 // A sequence longer than any the program writes ends: a parameter string as cut off, loose bytes
 // simply, so the next entry begins another.
-void SequenceReader::State::roomFor(i64 at)
+void SequenceReader::State::makeRoom(i64 at)
 {
-    if (!open || seq.items.size() + seq.problems.size() < std::size_t(MaxSequenceEntries))
-        return;
-    if (context != Context::Outside)
-        seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
-    endOpen();
+    if (open) {
+        if (context != Context::Outside)
+            seq.problems.push_back({at, ProblemKind::Overlong, {}, 0});
+        endOpen();
+    }
     ensureOpen(at);
 }
 
 void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &bytes, i64 length)
 {
-    ensureOpen(at);
     roomFor(at);
     seq.problems.push_back({at, kind, bytes.left(MaxShownBytes), length});
     touch(at + length);
@@ -291,12 +409,11 @@ void SequenceReader::State::problem(ProblemKind kind, i64 at, const QByteArray &
 
 void SequenceReader::State::item(DecodedItem decoded)
 {
-    ensureOpen(decoded.offset);
     roomFor(decoded.offset);
     touch(decoded.offset + decoded.bytes.size());
     if (context == Context::StringStart)
         context = Context::InString;
-    seq.items.push_back(std::move(decoded));
+    items.push_back(std::move(decoded));
 }
 
 void SequenceReader::State::classifyString()
@@ -304,8 +421,9 @@ void SequenceReader::State::classifyString()
     bool strings[4] = {};
     const DecodedItem *width = nullptr;
     DecodedItem *headType = nullptr;
+    const auto &stringOf = itemStrings();
     for (DecodedItem &decoded : seq.items) {
-        strings[int(itemString(decoded.letter))] = true;
+        strings[int(decoded.letter > 0 ? stringOf[std::size_t(decoded.letter)] : PrinterString::None)] = true;
         if (decoded.letter == HeadWidthLetter && decoded.number)
             width = &decoded;
         if (decoded.letter == HeadTypeLetter && decoded.number)
@@ -323,7 +441,21 @@ void SequenceReader::State::classifyString()
     else
         seq.kind = SequenceKind::HeadString;
     if (type && width && headType)
-        nameHead(*headType, *width->number, *headType->number, *type);
+        nameHeadOf(*headType, *width->number);
+}
+
+void SequenceReader::State::nameHeadOf(DecodedItem &typeItem, i64 width)
+{
+    // The type item's values as read are shared with every item of its bytes, so sharing means the
+    // same head type code.
+    if (lastHead && lastHead->codes.isSharedWith(typeItem.values) && lastHead->width == width) {
+        typeItem.values = lastHead->named;
+        return;
+    }
+    NamedHead head{typeItem.values, width, {}};
+    nameHead(typeItem, width, *typeItem.number, *type);
+    head.named = typeItem.values;
+    lastHead = std::move(head);
 }
 
 void SequenceReader::State::classifyLoose()
@@ -332,10 +464,7 @@ void SequenceReader::State::classifyLoose()
         seq.kind = SequenceKind::Unknown;
         return;
     }
-    QByteArray bytes;
-    for (const DecodedItem &decoded : seq.items)
-        bytes += decoded.bytes;
-    if (seq.problems.empty() && bytes == FramingRestore) {
+    if (seq.problems.empty() && framingRestore(seq.items)) {
         seq.kind = SequenceKind::FramingRestore;
         seq.complete = true;
         return;
@@ -352,6 +481,10 @@ void SequenceReader::State::endOpen(i64 cutAt)
 {
     if (!open)
         return;
+    if (context == Context::Template && inHole && !text.isEmpty())
+        textItem();
+    seq.items.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    items.clear();
     switch (context) {
     case Context::Outside:
         classifyLoose();
@@ -361,8 +494,6 @@ void SequenceReader::State::endOpen(i64 cutAt)
         classifyString();
         break;
     case Context::Template:
-        if (inHole && !text.isEmpty())
-            textItem();
         seq.kind = tmpl->kind;
         break;
     }
@@ -384,38 +515,35 @@ void SequenceReader::State::openString(i64 at)
     seq.kind = SequenceKind::EmptyString;
     seq.offset = at;
     seq.length = Header.size();
-    // Room for the longest string the program writes: the general string's sixteen items and its close.
-    seq.items.reserve(17);
     context = Context::StringStart;
 }
 
 void SequenceReader::State::restart(i64 at)
 {
     endOpen(at);
-    DecodedSequence restart;
+    DecodedSequence &restart = out.emplace_back();
     restart.kind = SequenceKind::Restart;
     restart.offset = at;
-    restart.length = i64(qstrlen(RestartCommand));
+    restart.length = Restart.size();
     restart.complete = true;
-    DecodedItem decoded;
-    decoded.offset = at;
-    static const QByteArray command(RestartCommand);
-    decoded.bytes = command;
-    decoded.letter = RestartCommand[restart.length - 1];
-    restart.items.push_back(decoded);
-    out.push_back(std::move(restart));
+    restart.items.push_back({at, Restart, Restart.back(), std::nullopt, {}});
 }
 
 void SequenceReader::State::textItem()
 {
+    if (lastTextValues.isEmpty() || text != lastText) {
+        // A copy, so that the text keeps its room.
+        lastText = text.isEmpty() ? QByteArray() : QByteArray(text.constData(), text.size());
+        DecodedValue value;
+        value.name = "Test Print Text";
+        value.text = QString::fromUtf8(text);
+        lastTextValues = {value};
+    }
     DecodedItem line;
     line.offset = textOffset;
-    line.bytes = text;
-    DecodedValue value;
-    value.name = "Test Print Text";
-    value.text = QString::fromUtf8(text);
-    line.values.push_back(value);
-    seq.items.push_back(std::move(line));
+    line.bytes = lastText;
+    line.values = lastTextValues;
+    items.push_back(std::move(line));
     inHole = false;
 }
 
@@ -461,13 +589,40 @@ void SequenceReader::State::templateByte(char c, i64 at)
     if (++piece < tmpl->pieces.size()) {
         piecePos = 0;
         inHole = true;
-        text.clear();
+        text.truncate(0); // keeps its room for the next text
         textOffset = at + 1;
         return;
     }
     seq.complete = true;
     endOpen();
     lex = Lex::Ground;
+}
+
+// A print sequence's fixed bytes and the text in its holes come in runs, each taken at once, as
+// byte by byte. Each piece's last byte and the byte that ends a text go byte by byte: what follows
+// them depends on where they stand.
+qsizetype SequenceReader::State::templateRun(QByteArrayView bytes)
+{
+    qsizetype n = 0;
+    if (inHole) {
+        // A header in the text ends the sequence where it begins. The run stops at a "%", and
+        // bytes go one by one while one of the last in the text could begin a header.
+        const QByteArrayView tail = QByteArrayView(text).last(std::min(text.size(), Header.size() - 1));
+        if (tail.contains('%'))
+            return 0;
+        const char end = tmpl->pieces[piece].at(0);
+        const qsizetype room = MaxTextBytes - text.size();
+        while (n < bytes.size() && n < room && bytes[n] != end && bytes[n] != '\0' && bytes[n] != '%')
+            ++n;
+        text += bytes.first(n);
+    } else {
+        const QByteArray &fixed = tmpl->pieces[piece];
+        while (n < bytes.size() && piecePos + n < fixed.size() - 1 && bytes[n] == fixed.at(piecePos + n))
+            ++n;
+        piecePos += n;
+    }
+    touch(offset + n);
+    return n;
 }
 
 void SequenceReader::State::ground(char c, i64 at)
@@ -525,80 +680,74 @@ void SequenceReader::State::headerByte(char c, i64 at)
     take(c, at);
 }
 
-void SequenceReader::State::digit(char c)
+void SequenceReader::State::itemEnd()
 {
-    append(c);
-    ++digits;
-    const unsigned d = unsigned(c - '0');
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
-        overflow = true;
-    else
-        magnitude = magnitude * 10 + d;
-}
-
-void SequenceReader::State::itemEnd(char letter, i64 at)
-{
-    const i64 end = at + 1;
+    lex = Lex::Ground;
     if (tokLength > MaxItemBytes) {
-        lex = Lex::Ground;
         problem(ProblemKind::Overlong, tokStart, tokenBytes(), tokLength);
         return;
     }
-    lex = Lex::Ground;
     if (nonAscii) {
         problem(ProblemKind::NonAsciiDigit, tokStart, tokenBytes(), tokLength);
         return;
     }
-    const bool closes = letter == CloseLetter;
-    if (closes && (context == Context::StringStart || context == Context::InString)) {
+    wholeItem(QByteArrayView(tok, tokLen), tokStart);
+}
+
+// An item of ASCII bytes from its escape byte to its letter, at most MaxItemBytes long.
+void SequenceReader::State::wholeItem(QByteArrayView bytes, i64 at)
+{
+    const char letter = bytes.back();
+    if (letter == CloseLetter && (context == Context::StringStart || context == Context::InString)) {
         // A value where the closing item has none is named, and the string still ends there.
-        if (digits > 0 || negative)
-            problem(ProblemKind::MalformedEscape, tokStart, tokenBytes(), tokLength);
-        static const QByteArray plainClose(CommandClose);
-        DecodedItem close;
-        close.offset = tokStart;
-        close.bytes = plainClose == QByteArrayView(tok, tokLen) ? plainClose : tokenBytes();
-        close.letter = letter;
-        item(close);
+        if (bytes.size() > BareItemBytes)
+            problem(ProblemKind::MalformedEscape, at, bytes.toByteArray(), bytes.size());
+        item({at, Close == bytes ? Close : bytes.toByteArray(), letter, std::nullopt, {}});
         seq.complete = true;
-        touch(end);
         endOpen();
         return;
     }
-    DecodedItem decoded;
-    decoded.offset = tokStart;
-    decoded.letter = letter;
-    const QByteArrayView bytes(tok, tokLen);
     const CachedItem *found = cache.find(bytes);
-    const CachedItem &entry = found ? *found : cachedItem(letter, closes);
+    const CachedItem &entry = found ? *found : cachedItem(bytes);
     if (entry.reading.problem) {
-        problem(*entry.reading.problem, tokStart, entry.bytes, tokLength);
+        problem(*entry.reading.problem, at, entry.bytes, bytes.size());
         return;
     }
-    decoded.bytes = entry.bytes;
-    decoded.number = entry.number;
-    decoded.values = entry.reading.values;
-    item(std::move(decoded));
+    item({at, entry.bytes, letter, entry.number, entry.reading.values});
 }
 
-// Reads the item in the token and keeps the reading for the next item of the same bytes.
-const CachedItem &SequenceReader::State::cachedItem(char letter, bool closes)
+// Reads the item and keeps the reading for the next item of the same bytes.
+const CachedItem &SequenceReader::State::cachedItem(QByteArrayView bytes)
 {
     CachedItem entry;
-    entry.bytes = tokenBytes();
+    entry.bytes = bytes.toByteArray();
+    const char letter = bytes.back();
+    // What stands between the item mark and the letter: an optional sign and the digits.
+    const QByteArrayView written = bytes.sliced(2, bytes.size() - BareItemBytes);
+    const bool negative = written.startsWith('-');
+    const QByteArrayView digits = negative ? written.sliced(1) : written;
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    for (const char c : digits) {
+        const unsigned d = unsigned(c - '0');
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
     ItemNumber number;
-    number.present = digits > 0;
+    number.present = !digits.isEmpty();
     const std::uint64_t limit = std::uint64_t(std::numeric_limits<i64>::max()) + (negative ? 1 : 0);
     number.fits = !overflow && magnitude <= limit;
     number.value = negative ? i64(0 - magnitude) : i64(magnitude);
-    number.written = QByteArrayView(tok + 2, tokLen - 3);
+    number.written = written;
     if (number.present && number.fits)
         entry.number = number.value;
-    if (closes) {
+    if (letter == CloseLetter) {
         // The closing item outside a string: a loose item, named when that sequence ends.
-        if (digits > 0 || negative)
+        if (!written.isEmpty())
             entry.reading.problem = ProblemKind::MalformedEscape;
-    } else if (negative && digits == 0) {
+    } else if (negative && !number.present) {
         entry.reading.problem = ProblemKind::MalformedEscape;
     } else {
         entry.reading = readItem(letter, number, type.get());
@@ -636,16 +785,40 @@ void SequenceReader::State::charByte(char c, i64 at)
 void SequenceReader::State::valueByte(char c, i64 at)
 {
     if (isDigit(c)) {
-        digit(c);
+        append(c);
     } else if (static_cast<unsigned char>(c) >= 0x80) {
         highByte(c);
     } else if (isLetter(c)) {
         append(c);
-        itemEnd(c, at);
+        itemEnd();
     } else {
         // An item without its letter.
         tokenProblem(ProblemKind::MalformedEscape);
         take(c, at);
+    }
+}
+
+// Headers, items and restarts are most of what a capture holds. One that lies whole at the start of
+// these bytes is read at once, as byte by byte; gives its length, or 0 for anything else.
+qsizetype SequenceReader::State::wholeToken(QByteArrayView bytes)
+{
+    switch (bytes.front()) {
+    case '%':
+        if (!startsWith(bytes, Header))
+            return 0;
+        openString(offset);
+        return Header.size();
+    case Esc:
+        if (const qsizetype length = plainItemLength(bytes)) {
+            wholeItem(bytes.first(length), offset);
+            return length;
+        }
+        if (!startsWith(bytes, Restart))
+            return 0;
+        restart(offset);
+        return Restart.size();
+    default:
+        return 0;
     }
 }
 
@@ -723,7 +896,6 @@ void SequenceReader::State::take(char c, i64 at)
         lex = Lex::Value;
         if (c == '-') {
             append(c);
-            negative = true;
             return;
         }
         valueByte(c, at);
@@ -735,7 +907,7 @@ void SequenceReader::State::take(char c, i64 at)
             return;
         }
         // "!" alone is no item's letter.
-        itemEnd('!', at - 1);
+        itemEnd();
         take(c, at);
         return;
     case Lex::Value:
@@ -789,9 +961,19 @@ SequenceReader &SequenceReader::operator=(SequenceReader &&) noexcept = default;
 
 std::vector<DecodedSequence> SequenceReader::read(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        m->take(c, m->offset++);
-    return std::exchange(m->out, {});
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = m->run(bytes.sliced(i));
+        if (length > 0) {
+            m->offset += length;
+            i += length;
+        } else {
+            m->take(bytes[i++], m->offset++);
+        }
+    }
+    std::vector<DecodedSequence> done = std::exchange(m->out, {});
+    // The next piece most likely ends about as many sequences: room for them saves growing.
+    m->out.reserve(done.size());
+    return done;
 }
 
 std::vector<DecodedSequence> SequenceReader::finish()
@@ -807,10 +989,22 @@ std::int64_t SequenceReader::offset() const
 
 std::vector<DecodedSequence> decode(QByteArrayView bytes, std::shared_ptr<const PrinterTypeFacts> type)
 {
+    // Read in parts and gathered once into a list of the right size: a list that grows as it goes
+    // moves every sequence again and takes fresh memory at each step.
+    constexpr qsizetype PartBytes = 64 * 1024;
     SequenceReader reader(std::move(type));
-    std::vector<DecodedSequence> sequences = reader.read(bytes);
-    for (DecodedSequence &sequence : reader.finish())
-        sequences.push_back(std::move(sequence));
+    std::vector<std::vector<DecodedSequence>> parts;
+    std::size_t count = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += PartBytes) {
+        parts.push_back(reader.read(bytes.sliced(at, std::min(PartBytes, bytes.size() - at))));
+        count += parts.back().size();
+    }
+    parts.push_back(reader.finish());
+    count += parts.back().size();
+    std::vector<DecodedSequence> sequences;
+    sequences.reserve(count);
+    for (std::vector<DecodedSequence> &part : parts)
+        std::move(part.begin(), part.end(), std::back_inserter(sequences));
     return sequences;
 }
 

@@ -358,9 +358,9 @@ bool knownItemLetter(char letter)
     return false;
 }
 
-PrinterString itemString(char letter)
+const std::array<PrinterString, 128> &itemStrings()
 {
-    return letter > 0 ? letters().strings[std::size_t(letter)] : PrinterString::None;
+    return letters().strings;
 }
 
 ItemReading readItem(char letter, const ItemNumber &number, const PrinterTypeFacts *type)

@@ -7,6 +7,7 @@
 #include "commands/PrinterTypeFacts.h"
 
 #include <QByteArrayView>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -27,9 +28,9 @@ struct ItemReading {
 // count.
 bool knownItemLetter(char letter);
 
-// The command string whose builder writes the item; None for the closing item and for letters the
-// language does not have.
-PrinterString itemString(char letter);
+// The command string whose builder writes each item, by its letter's value; None for the closing
+// item and for letters the language does not have.
+const std::array<PrinterString, 128> &itemStrings();
 
 // The item with this letter and value; type, when known, says what depends on the printer type.
 ItemReading readItem(char letter, const ItemNumber &number, const PrinterTypeFacts *type);

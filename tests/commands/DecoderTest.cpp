@@ -160,6 +160,43 @@ TEST(Decoder, TestLabelLinesCarryTheText)
     }
 }
 
+// Labels one after another: each line carries its own label's text, also after a label with
+// another text or none.
+TEST(Decoder, EachLabelOfACaptureCarriesItsOwnText)
+{
+    const QByteArray texts[] = {"ABC", "", "ABC", "Zeile 2", "Zeile 2"};
+    QByteArray bytes;
+    for (const QByteArray &text : texts)
+        bytes += joined(testLabelWrites(text));
+    const auto sequences = decode(bytes);
+    ASSERT_EQ(sequences.size(), std::size(texts)) << dump(sequences);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        ASSERT_EQ(sequences[i].items.size(), 5u) << i;
+        for (const DecodedItem &line : sequences[i].items) {
+            EXPECT_EQ(line.bytes, texts[i]) << i;
+            ASSERT_EQ(line.values.size(), 1) << i;
+            EXPECT_EQ(line.values.front().text, QString::fromLatin1(texts[i])) << i;
+        }
+    }
+}
+
+// Items that differ only between their first and last eight bytes are each read as their own,
+// however a reader keeps the readings of the items it has met.
+TEST(Decoder, ItemsAlikeAtBothEndsAreReadEachAsItsOwn)
+{
+    const QByteArray sixteen("\x1B#00000000000016F");    // 16 eighths
+    const QByteArray moreDigits("\x1B#00000010000016F"); // 10,000,016 eighths
+    const auto sequences = decode(QByteArray(CommandHeader) + sixteen + moreDigits + sixteen + CommandClose);
+    ASSERT_EQ(sequences.size(), 1u);
+    const auto &items = sequences.front().items;
+    ASSERT_EQ(items.size(), 4u) << dump(sequences);
+    const char *expected[] = {"2", "1250002", "2"};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_FALSE(items[i].values.isEmpty()) << i;
+        EXPECT_EQ(items[i].values.front().text, expected[i]) << i;
+    }
+}
+
 // What one item sets, read without a printer type.
 struct Expected {
     std::optional<Setting> setting;
